@@ -1,0 +1,43 @@
+# Shared helpers of the build, test and run scripts. Sourced, not run.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Debian packages the Linux build, its tests and the recorder need.
+PG_PACKAGES=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  nlohmann-json3-dev libpng-dev libgif-dev
+  libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev
+  xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic
+)
+# Packages of the Windows cross build and its tests under Wine (i386).
+PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+# ensure_packages PKG...: installs what is missing when run as root; else
+# prints the apt-get line to run and fails.
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@" | tr '\n' ' ')
+  [[ -z ${missing// /} ]] && return 0
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: $missing"
+    if [[ $missing == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends $missing >/dev/null \
+      || { echo "apt-get install failed for: $missing" >&2; return 1; }
+  else
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install $missing" >&2
+    return 1
+  fi
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds everything (scripts/build.sh), then runs every test suite: the unit
+# tests, the end-to-end tests under a private Xvfb screen, the sanitizer build's
+# tests and, where it was built, the Windows suite under Wine. Ends with a line
+# "N passed, N failed" and a non-zero exit on any failure.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$ROOT"
+
+"$ROOT/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
+
+passed=0
+failed=0
+logs=()
+
+# A private X screen for the end-to-end tests, so that they never touch the
+# user's own desktop.
+XVFB_PID=
+cleanup() { [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null; }
+trap cleanup EXIT
+start_xvfb() {
+  local n
+  for n in $(seq 90 120); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=":$n"; return 0; fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=
+  done
+  echo "could not start Xvfb; end-to-end tests will fail" >&2
+  return 1
+}
+start_xvfb || true
+
+# run_suite NAME DIR [ctest args...]
+run_suite() {
+  local name=$1 dir=$2; shift 2
+  local log="$ROOT/$dir/ctest.log"
+  echo "== $name"
+  ctest --test-dir "$dir" -j "$JOBS" --output-on-failure "$@" >"$log" 2>&1
+  local rc=$?
+  local line
+  line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  if [[ -z $line ]]; then
+    echo "   no test results (see $log)"
+    failed=$((failed + 1))
+    return
+  fi
+  local nfail ntotal
+  nfail=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  ntotal=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+  passed=$((passed + ntotal - nfail))
+  failed=$((failed + nfail))
+  echo "   $((ntotal - nfail)) passed, $nfail failed"
+  if [[ $rc -ne 0 ]]; then
+    grep -E '^\s*[0-9]+ - |\*\*\*Failed|Failed  |Timeout' "$log" | tail -30
+    logs+=("$log")
+  fi
+}
+
+run_suite "unit and end-to-end tests (build/)" build
+[[ -d build-asan ]] && run_suite "sanitizer build (build-asan/)" build-asan
+if [[ -f build-win32/CTestTestfile.cmake ]]; then
+  run_suite "Windows build under Wine (build-win32/)" build-win32
+fi
+
+[[ ${#logs[@]} -gt 0 ]] && echo "Failure logs: ${logs[*]}"
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
