@@ -4,7 +4,7 @@
 // back as user actions.
 #pragma once
 
-#include <windows.h>
+#include "platform/win32/PgWindows.h"
 
 #include <vector>
 

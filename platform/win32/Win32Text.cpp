@@ -1,7 +1,7 @@
 // UTF-8 is the core's encoding; Windows wants UTF-16 or a code page.
 #include "platform/win32/Win32Text.h"
 
-#include <windows.h>
+#include "platform/win32/PgWindows.h"
 
 namespace pgwin {
 
@@ -32,15 +32,6 @@ std::string ToCodePage(const std::string& Utf8, unsigned CodePage) {
   WideCharToMultiByte(CodePage, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
                       nullptr);
   return s;
-}
-
-bool FitsCodePage(const std::string& Utf8, unsigned CodePage) {
-  std::wstring w = Widen(Utf8);
-  if (w.empty()) return true;
-  BOOL lossy = FALSE;
-  WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, w.data(), static_cast<int>(w.size()),
-                      nullptr, 0, nullptr, &lossy);
-  return !lossy;
 }
 
 }  // namespace pgwin

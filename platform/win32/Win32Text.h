@@ -11,7 +11,5 @@ std::string Narrow(const std::wstring& Wide);
 // The text in code page CodePage (932 for Shift-JIS, CP_ACP for the
 // process's own); characters the page lacks become '?'.
 std::string ToCodePage(const std::string& Utf8, unsigned CodePage);
-// Whether every character of Utf8 exists in code page CodePage.
-bool FitsCodePage(const std::string& Utf8, unsigned CodePage);
 
 }  // namespace pgwin

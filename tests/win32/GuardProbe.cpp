@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  return pgwin::AcquireInstanceGuard(argv[1]) ? 0 : 3;
+  return pgwin::TWin32Guard().CreateGuard(argv[1]) == grAlreadyExists ? 3 : 0;
 }

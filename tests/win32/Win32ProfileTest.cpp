@@ -1,9 +1,9 @@
 // The settings file through the real profile functions: reads of hand-edited
 // values and the lines that writes leave in the file.
-#include "platform/win32/Win32Profile.h"
+#include "platform/win32/Win32System.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
+#include "platform/win32/PgWindows.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +45,7 @@ class Win32ProfileTest : public ::testing::Test {
     return out;
   }
   std::string Path;
+  pgwin::TWin32Profile Profile;
 };
 
 TEST_F(Win32ProfileTest, RunsInTheExpectedCodePage) {
@@ -69,33 +70,33 @@ TEST_F(Win32ProfileTest, ReadsValuesAsTheSystemReaderDoes) {
     std::string body = "[" + Sjis(kSection) + "]\r\n";
     if (c.Value) body += Sjis("マナ") + "=" + c.Value + "\r\n";
     WriteFile(body);
-    EXPECT_EQ(pgwin::ProfileReadInt(kSection, "マナ", 0, Path), c.Expected)
+    EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("マナ"), 0, Path), c.Expected)
         << "value " << (c.Value ? c.Value : "(missing)");
   }
 }
 
 TEST_F(Win32ProfileTest, MissingFileOrSectionGivesTheDefault) {
-  EXPECT_EQ(pgwin::ProfileReadInt(kSection, "INTERVAL", 0, Path), 0);
+  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 0);
   WriteFile("[Other]\r\nINTERVAL=80\r\n");
-  EXPECT_EQ(pgwin::ProfileReadInt(kSection, "INTERVAL", 0, Path), 0);
+  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 0);
 }
 
 TEST_F(Win32ProfileTest, WritesCreateFileSectionAndKeysAsShiftJisLines) {
-  ASSERT_TRUE(pgwin::ProfileWriteString(kSection, "INTERVAL", "50", Path));
-  ASSERT_TRUE(pgwin::ProfileWriteString(kSection, "マナ", "50", Path));
-  ASSERT_TRUE(pgwin::ProfileWriteString(kSection, "総・マナ量", "30", Path));
-  ASSERT_TRUE(pgwin::ProfileWriteString(kSection, "INTERVAL", "80", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "50", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("マナ"), "50", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("総・マナ量"), "30", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "80", Path));
   std::vector<std::string> want = {"[" + Sjis(kSection) + "]", "INTERVAL=80", Sjis("マナ") + "=50",
                                    Sjis("総・マナ量") + "=30"};
   EXPECT_EQ(Lines(), want);
-  EXPECT_EQ(pgwin::ProfileReadInt(kSection, "INTERVAL", 0, Path), 80);
-  EXPECT_EQ(pgwin::ProfileReadInt(kSection, "マナ", 0, Path), 50);
-  EXPECT_EQ(pgwin::ProfileReadInt(kSection, "総・マナ量", 0, Path), 30);
+  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 80);
+  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("マナ"), 0, Path), 50);
+  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("総・マナ量"), 0, Path), 30);
 }
 
 TEST_F(Win32ProfileTest, MissingSectionIsAddedAtTheEnd) {
   WriteFile("[Other]\r\nA=1\r\n");
-  ASSERT_TRUE(pgwin::ProfileWriteString(kSection, "INTERVAL", "50", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "50", Path));
   std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), "[Other]");

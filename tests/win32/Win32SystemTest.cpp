@@ -3,7 +3,7 @@
 #include "platform/win32/Win32System.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
+#include "platform/win32/PgWindows.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ std::string Dir(const std::string& Path) { return Path.substr(0, Path.find_last_
 
 // Runs the probe in a process of its own and returns its exit code.
 DWORD RunProbe(const std::string& MutexName) {
-  std::string exe = Dir(pgwin::ModulePath()) + "pg_guard_probe.exe";
+  std::string exe = Dir(pgwin::ModulePath().string()) + "pg_guard_probe.exe";
   std::string cmd = "\"" + exe + "\" " + MutexName;
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -32,22 +32,23 @@ DWORD RunProbe(const std::string& MutexName) {
 TEST(Win32GuardTest, SecondProcessSeesTheMutex) {
   std::string name = "PG_TEST_GUARD_" + std::to_string(GetCurrentProcessId());
   EXPECT_EQ(RunProbe(name), 0u) << "nobody holds the name yet";
-  ASSERT_TRUE(pgwin::AcquireInstanceGuard(name.c_str()));
+  pgwin::TWin32Guard guard;
+  ASSERT_EQ(guard.CreateGuard(name), grCreated);
   EXPECT_EQ(RunProbe(name), 3u);
   // A later start in this same process sees it as well.
-  EXPECT_FALSE(pgwin::AcquireInstanceGuard(name.c_str()));
+  EXPECT_EQ(guard.CreateGuard(name), grAlreadyExists);
 }
 
 TEST(Win32SystemTest, TickCountIsTheLowWordOfTheSystemClock) {
   uint64_t before = GetTickCount64();
-  uint32_t t = pgwin::TickCount();
+  uint32_t t = pgwin::TWin32Clock().GetTickCount();
   uint64_t after = GetTickCount64();
   EXPECT_LE(static_cast<uint32_t>(t - static_cast<uint32_t>(before)),
             static_cast<uint32_t>(after - before));
 }
 
 TEST(Win32SystemTest, ModulePathNamesThisExecutable) {
-  std::string path = pgwin::ModulePath();
+  std::string path = pgwin::ModulePath().string();
   ASSERT_GT(path.size(), 4u);
   EXPECT_EQ(path.substr(path.size() - 19), "Win32SystemTest.exe");
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
