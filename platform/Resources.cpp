@@ -50,6 +50,6 @@ bool LoadFromResourceName(TBitmap& Bitmap, std::string_view Name) {
   if (!d.Found()) return false;
   TBitmap read;
   if (!ReadBmp(d.Data, d.Size, read).Ok) return false;
-  Bitmap = std::move(read);
+  Bitmap.TakePixels(read);
   return true;
 }
