@@ -1,0 +1,20 @@
+// Push button model. Default and Cancel mark the button that Enter or Escape
+// press anywhere in its form; both are off unless a form asks for them.
+#pragma once
+
+#include "platform/forms/Control.h"
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+
+  bool Default = false;
+  bool Cancel = false;
+
+  // The user pressed the button (mouse, Space, or Enter while it has focus).
+  void Click() {
+    if (OnClick) OnClick(this);
+  }
+
+  TNotifyEvent OnClick;
+};

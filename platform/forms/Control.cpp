@@ -1,0 +1,7 @@
+#include "platform/forms/Control.h"
+
+void TControl::SetCaption(std::string Value) {
+  if (Value == FCaption) return;
+  FCaption = std::move(Value);
+  ViewUpdate();
+}

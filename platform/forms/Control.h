@@ -1,0 +1,36 @@
+// A control model: the state a widget shows (place, size, caption, tab order)
+// and the hook through which the widget that mirrors it hears of changes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/forms/Component.h"
+
+class TControl : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+  // The control this one sits in; null for a control placed on the form.
+  TControl* Parent = nullptr;
+  // Position within the parent's client area, and outer size, in pixels.
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  int32_t TabOrder = 0;
+  bool TabStop = true;
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(std::string Value);
+
+  // Set by the backend that shows the control: called after every change of
+  // state made through the model, so the widget can show it at once.
+  std::function<void()> OnViewUpdate;
+
+ protected:
+  void ViewUpdate() const {
+    if (OnViewUpdate) OnViewUpdate();
+  }
+
+ private:
+  std::string FCaption;
+};
