@@ -7,6 +7,7 @@
 class TButton : public TControl {
  public:
   using TControl::TControl;
+  std::string ClassName() const override { return "TButton"; }
 
   bool Default = false;
   bool Cancel = false;
@@ -17,4 +18,8 @@ class TButton : public TControl {
   }
 
   TNotifyEvent OnClick;
+
+  // Caption, Default, Cancel, and the control's own.
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override;
+  bool SetEvent(const std::string& Name, const TMethod& Handler) override;
 };

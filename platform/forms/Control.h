@@ -10,10 +10,12 @@
 
 class TControl : public TComponent {
  public:
-  using TComponent::TComponent;
+  // Parent: the control this one sits in; null for a control placed on the
+  // form itself.
+  TControl(TComponent* Owner, TControl* AParent) : TComponent(Owner), Parent(AParent) {}
+  std::string ClassName() const override { return "TControl"; }
 
-  // The control this one sits in; null for a control placed on the form.
-  TControl* Parent = nullptr;
+  TControl* Parent;
   // Position within the parent's client area, and outer size, in pixels.
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
   int32_t TabOrder = 0;
@@ -21,6 +23,9 @@ class TControl : public TComponent {
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(std::string Value);
+
+  // Left, Top, Width, Height, TabOrder, TabStop.
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override;
 
   // Set by the backend that shows the control: called after every change of
   // state made through the model, so the widget can show it at once.
@@ -34,3 +39,6 @@ class TControl : public TComponent {
  private:
   std::string FCaption;
 };
+
+// Binds a notify handler to an event field; false for another handler type.
+bool BindNotify(const TMethod& Handler, TNotifyEvent& Event);

@@ -10,6 +10,7 @@
 class TEdit : public TControl {
  public:
   using TControl::TControl;
+  std::string ClassName() const override { return "TEdit"; }
 
   const std::string& Text() const { return FText; }
   // The widget reports every edit of the user (typing, pasting, deleting) as
@@ -17,6 +18,10 @@ class TEdit : public TControl {
   void SetText(std::string Value);
 
   TNotifyEvent OnChange;
+
+  // Text, and the control's own.
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override;
+  bool SetEvent(const std::string& Name, const TMethod& Handler) override;
 
  private:
   std::string FText;

@@ -1,76 +1,77 @@
-// Form model: a top-level window's stored properties, its published
-// components (found by name) and published event handlers (bound by name),
-// and its closing. A backend's face shows it and reports the user's actions.
+// The form base: a top-level window built from a form description, with the
+// stored properties and events the program's windows use. The platform's
+// native window behind it is made when the form is opened.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform/forms/Control.h"
+#include "platform/Services.h"
+#include "platform/forms/Component.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Font.h"
+#include "platform/forms/FormLoader.h"
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
-// System colours carry the high bit, as in the class library; 0x00BBGGRR otherwise.
+// Named colours of descriptions, 0x00BBGGRR; system colours carry 0x80000000
+// and the system colour index.
+constexpr uint32_t clBlack = 0x000000;
+constexpr uint32_t clWhite = 0xFFFFFF;
 constexpr uint32_t clBtnFace = 0x8000000F;
 
-constexpr int32_t SHIFTJIS_CHARSET = 128;
-constexpr int32_t DEFAULT_CHARSET = 1;
-
-struct TFont {
-  std::string Name;
-  int32_t Charset = DEFAULT_CHARSET;
-  // Negative: character height in pixels (without internal leading); positive:
-  // cell height.
-  int32_t Height = -11;
-  bool Bold = false;
-  bool Italic = false;
-};
-
-class TForm : public TComponent {
+class TForm : public TComponent, public TWindowEvents {
  public:
-  using TComponent::TComponent;
-  ~TForm() override = default;
+  explicit TForm(TComponent* Owner) : TComponent(Owner) {}
+  std::string ClassName() const override { return "TForm"; }
 
+  // Stored properties.
+  std::string Caption;
   TFormBorderStyle BorderStyle = bsSizeable;
-  int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
+  TFormStyle FormStyle = fsNormal;
   uint32_t Color = clBtnFace;
-  TFont Font;
+  std::string Cursor = "crDefault";
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  TFont Font;  // "Font.Name", "Font.Height", ... in descriptions
 
-  const std::string& Caption() const { return FCaption; }
-  void SetCaption(std::string Value) { FCaption = std::move(Value); }
+  // Events.
+  TNotifyEvent OnCreate, OnActivate, OnPaint, OnClick, OnDestroy;
+  TMouseMoveEvent OnMouseMove;
+  TKeyEvent OnKeyDown;
+  TCloseEvent OnClose;
 
-  // The published components in declaration order, and lookup by name.
-  const std::vector<TControl*>& Components() const { return FComponents; }
-  TControl* FindComponent(const std::string& Name) const;
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override;
+  bool SetEvent(const std::string& Name, const TMethod& Handler) override;
 
-  // The published handler of that name, or an empty function.
-  TNotifyEvent FindMethod(const std::string& Name) const;
+  // Loads the form description, makes the native window (hidden) through the
+  // installed application service and runs OnCreate. Classes are the
+  // component classes the description may use. False, with Error, when the
+  // description does not load; nothing is made then.
+  bool Open(std::string_view Description, const TClassTable& Classes, std::string& Error);
 
-  // Runs OnCreate once the form's stored properties are in place.
-  void Create() {
-    if (OnCreate) OnCreate(this);
-  }
-  TNotifyEvent OnCreate;
-
-  // Closes the form (from a button or the close box). Closing the main form
-  // ends the application's loop; the face learns of it through OnClosed.
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
+  // Draws Bitmap onto the window at (0, 0).
+  void Present(const TBitmap& Bitmap);
+  // Asks the window to close; OnClose runs before this returns.
   void Close();
-  bool Closed() const { return FClosed; }
-  std::function<void()> OnClosed;
+  TNativeWindow* Window() const { return FWindow.get(); }
+
+  // TWindowEvents: the native window's reports, passed to the bound handlers.
+  void WindowActivate() override;
+  void WindowPaint() override;
+  void WindowMouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void WindowKeyDown(uint16_t& Key, TShiftState Shift) override;
+  void WindowClick() override;
+  void WindowClose(TCloseAction& Action) override;
 
  protected:
-  // For constructors of derived forms: their components and handlers.
-  void Publish(TControl& Component) { FComponents.push_back(&Component); }
-  void PublishMethod(std::string Name, TNotifyEvent Method) {
-    FMethods[std::move(Name)] = std::move(Method);
-  }
+  // Published methods, for binding by name; derived forms fill it in their
+  // constructors.
+  TMethodTable Methods;
 
  private:
-  std::string FCaption;
-  std::vector<TControl*> FComponents;
-  std::map<std::string, TNotifyEvent> FMethods;
-  bool FClosed = false;
+  std::unique_ptr<TNativeWindow> FWindow;
 };

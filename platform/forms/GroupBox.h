@@ -6,5 +6,16 @@
 
 class TGroupBox : public TControl {
  public:
-  explicit TGroupBox(std::string AName = {}) : TControl(std::move(AName)) { TabStop = false; }
+  TGroupBox(TComponent* Owner, TControl* AParent) : TControl(Owner, AParent) { TabStop = false; }
+  std::string ClassName() const override { return "TGroupBox"; }
+
+  // Caption, and the control's own.
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override {
+    if (Name == "Caption") {
+      if (Value.Kind != TJsonValue::jkString) return false;
+      SetCaption(Value.String);
+      return true;
+    }
+    return TControl::SetProperty(Name, Value);
+  }
 };

@@ -35,3 +35,30 @@ void TScrollBar::Scroll(TScrollCode Code, int32_t Pos) {
   }
   SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, FMin, FMax)));
 }
+
+bool TScrollBar::SetProperty(const std::string& Name, const TJsonValue& Value) {
+  int32_t v = 0;
+  if (Name == "Kind") {
+    if (Value.Kind != TJsonValue::jkString) return false;
+    if (Value.String == "sbHorizontal") Kind = sbHorizontal;
+    else if (Value.String == "sbVertical") Kind = sbVertical;
+    else return false;
+    return true;
+  }
+  if (Name == "Min" || Name == "Max" || Name == "Position") {
+    if (!PropInt(Value, v)) return false;
+    if (Name == "Min") SetMin(v);
+    else if (Name == "Max") SetMax(v);
+    else SetPosition(v);
+    return true;
+  }
+  if (Name == "PageSize") return PropInt(Value, PageSize) && PageSize >= 0;
+  if (Name == "SmallChange") return PropInt(Value, SmallChange) && SmallChange >= 0;
+  if (Name == "LargeChange") return PropInt(Value, LargeChange) && LargeChange >= 0;
+  return TControl::SetProperty(Name, Value);
+}
+
+bool TScrollBar::SetEvent(const std::string& Name, const TMethod& Handler) {
+  if (Name == "OnChange") return BindNotify(Handler, OnChange);
+  return TControl::SetEvent(Name, Handler);
+}

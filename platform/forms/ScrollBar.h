@@ -24,6 +24,7 @@ enum TScrollCode {
 class TScrollBar : public TControl {
  public:
   using TControl::TControl;
+  std::string ClassName() const override { return "TScrollBar"; }
 
   TScrollBarKind Kind = sbHorizontal;
   int32_t SmallChange = 1;
@@ -47,6 +48,12 @@ class TScrollBar : public TControl {
   void Scroll(TScrollCode Code, int32_t Pos = 0);
 
   TNotifyEvent OnChange;
+
+  // Kind (sbHorizontal, sbVertical), Min, Max, Position, PageSize,
+  // SmallChange, LargeChange, and the control's own; applied in stored order
+  // as the setters above apply them.
+  bool SetProperty(const std::string& Name, const TJsonValue& Value) override;
+  bool SetEvent(const std::string& Name, const TMethod& Handler) override;
 
  private:
   int32_t FMin = 0;

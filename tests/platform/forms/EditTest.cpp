@@ -8,7 +8,7 @@
 namespace {
 
 TEST(EditTest, EqualTextIsIgnoredAnyOtherFiresOnceWithTheNewText) {
-  TEdit edit("Edit1");
+  TEdit edit(nullptr, nullptr);
   edit.SetText("50");  // before a handler is bound, as a form description loads it
   std::vector<std::string> seen;
   int views = 0;
@@ -32,7 +32,7 @@ TEST(EditTest, EqualTextIsIgnoredAnyOtherFiresOnceWithTheNewText) {
 TEST(EditTest, HandlerThatRewritesTheTextSettlesWhenItWritesTheSameAgain) {
   // A handler that normalises the text (as the dialog's number link does)
   // re-enters SetText once; the second pass finds the text unchanged.
-  TEdit edit;
+  TEdit edit(nullptr, nullptr);
   int calls = 0;
   edit.OnChange = [&](TObject*) {
     ++calls;

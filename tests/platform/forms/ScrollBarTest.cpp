@@ -18,7 +18,7 @@ class ScrollBarTest : public ::testing::Test {
     };
     Bar.OnViewUpdate = [this] { ++Views; };
   }
-  TScrollBar Bar{"scb1"};
+  TScrollBar Bar{nullptr, nullptr};
   std::vector<int32_t> Seen;
   int Views = 0;
 };
@@ -69,7 +69,7 @@ TEST_F(ScrollBarTest, NewRangeDrawsThePositionIn) {
 }
 
 TEST(ScrollBarExtremesTest, StepsNearTheIntegerLimitsDoNotWrap) {
-  TScrollBar bar;
+  TScrollBar bar(nullptr, nullptr);
   bar.LargeChange = INT32_MAX;
   bar.SetParams(INT32_MAX - 1, INT32_MIN, INT32_MAX);
   bar.Scroll(scPageDown);
