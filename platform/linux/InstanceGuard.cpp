@@ -28,10 +28,10 @@ TInstanceGuard::TInstanceGuard(const std::string& Name, const std::string& Folde
   FFd = open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (FFd < 0) return;
   if (flock(FFd, LOCK_EX | LOCK_NB) == 0) {
-    FResult = TGuardResult::grCreated;
+    FResult = grCreated;
     return;
   }
-  FResult = (errno == EWOULDBLOCK) ? TGuardResult::grAlreadyExists : TGuardResult::grFailed;
+  FResult = (errno == EWOULDBLOCK) ? grAlreadyExists : grFailed;
   close(FFd);
   FFd = -1;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-enum class TGuardResult { grCreated, grAlreadyExists, grFailed };
+#include "platform/Services.h"
 
 class TInstanceGuard {
  public:
@@ -25,6 +25,6 @@ class TInstanceGuard {
 
  private:
   int FFd = -1;
-  TGuardResult FResult = TGuardResult::grFailed;
+  TGuardResult FResult = grFailed;
   std::string FPath;
 };

@@ -52,3 +52,9 @@ uint32_t TSdlJoysticks::GetPos(uint32_t JoyID, TJoyPosition& Pos) {
     if (SDL_JoystickGetButton(j, b)) Pos.Buttons |= 1u << b;
   return JOYERR_NOERROR;
 }
+
+uint32_t TSdlJoysticks::NumButtons(uint32_t JoyID) {
+  if (JoyID >= FSticks.size() || FSticks[JoyID] == nullptr) return 0;
+  int n = SDL_JoystickNumButtons(FSticks[JoyID]);
+  return n > 0 ? static_cast<uint32_t>(n) : 0;
+}

@@ -31,6 +31,8 @@ class TSdlJoysticks {
 
   uint32_t GetDevCaps(uint32_t JoyID, TJoyRange& Caps);
   uint32_t GetPos(uint32_t JoyID, TJoyPosition& Pos);
+  // Buttons of the attached joystick JoyID (0 when none is attached).
+  uint32_t NumButtons(uint32_t JoyID);
 
  private:
   // The open joystick for JoyID, opening one plugged in since the last call;

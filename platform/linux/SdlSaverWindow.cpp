@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/linux/SdlKeys.h"
+
 bool InitSdlVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   // The window surface's default is a texture through (often software) GL;
@@ -18,10 +20,13 @@ bool InitSdlVideo() {
 
 TSdlSaverWindow::~TSdlSaverWindow() { Destroy(); }
 
-bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect) {
+bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
+                             const TSdlWindowFlags& Flags) {
   if (FWindow != nullptr || !InitSdlVideo()) return FWindow != nullptr;
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                       SDL_WINDOW_SKIP_TASKBAR;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (Flags.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (Flags.SkipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
   FWindow = SDL_CreateWindow(Title.c_str(), Rect.X, Rect.Y, Rect.W > 0 ? Rect.W : 1,
                              Rect.H > 0 ? Rect.H : 1, flags);
   if (FWindow == nullptr) return false;
@@ -73,53 +78,65 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
   SDL_UpdateWindowSurface(FWindow);
 }
 
+uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION: return E.motion.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return E.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return E.button.windowID;
+    case SDL_WINDOWEVENT: return E.window.windowID;
+    default: return 0;
+  }
+}
+
+bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION:
+      Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
+      Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
+      return true;
+    case SDL_KEYDOWN:
+      Event = {TWindowEventKind::wkKeyDown};
+      Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);
+      Event.Shift = ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
+      return false;
+    case SDL_MOUSEBUTTONUP: {
+      const bool click = E.button.button == SDL_BUTTON_LEFT && FLeftDown;
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = false;
+      if (click) Event = {TWindowEventKind::wkClick, E.button.x, E.button.y};
+      return click;
+    }
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Event = {TWindowEventKind::wkActivate};
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Event = {TWindowEventKind::wkPaint};
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          Event = {TWindowEventKind::wkClose};
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
 bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_MOUSEMOTION:
-        if (e.motion.windowID != FWindowId) break;
-        Event = {TWindowEventKind::wkMouseMove, e.motion.x, e.motion.y};
-        return true;
-      case SDL_KEYDOWN:
-        if (e.key.windowID != FWindowId && FWindowId != 0) break;
-        Event = {TWindowEventKind::wkKeyDown};
-        Event.Key = e.key.keysym.sym;
-        return true;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.windowID == FWindowId) FLeftDown = true;
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        if (FLeftDown && e.button.windowID == FWindowId) {
-          FLeftDown = false;
-          Event = {TWindowEventKind::wkClick, e.button.x, e.button.y};
-          return true;
-        }
-        FLeftDown = false;
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.windowID != FWindowId) break;
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Event = {TWindowEventKind::wkActivate};
-            return true;
-          case SDL_WINDOWEVENT_EXPOSED:
-            Event = {TWindowEventKind::wkPaint};
-            return true;
-          case SDL_WINDOWEVENT_CLOSE:
-            Event = {TWindowEventKind::wkClose};
-            return true;
-          default:
-            break;
-        }
-        break;
-      case SDL_QUIT:
-        Event = {TWindowEventKind::wkClose};
-        return true;
-      default:
-        break;
+    if (e.type == SDL_QUIT) {
+      Event = {TWindowEventKind::wkClose};
+      return true;
     }
+    if (EventWindowId(e) == FWindowId && FWindowId != 0 && Translate(e, Event)) return true;
   }
   return false;
 }
@@ -129,6 +146,8 @@ void TSdlSaverWindow::WaitEvent(uint32_t TimeoutMs) {
 }
 
 void TSdlSaverWindow::SetCursorVisible(bool Visible) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) InitSdlVideo();
+  // Hiding comes before the saver's window exists; SDL keeps the state and
+  // gives each of its windows the blank cursor once the pointer is over it.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (Visible || !InitSdlVideo())) return;
   SDL_ShowCursor(Visible ? SDL_ENABLE : SDL_DISABLE);
 }

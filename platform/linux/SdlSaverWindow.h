@@ -7,23 +7,31 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Services.h"
 #include "platform/linux/DesktopCapture.h"
 
 typedef struct SDL_Window SDL_Window;
-typedef struct SDL_Surface SDL_Surface;
+typedef union SDL_Event SDL_Event;
 
 enum class TWindowEventKind { wkMouseMove, wkKeyDown, wkClick, wkActivate, wkPaint, wkClose };
 
 struct TWindowEvent {
   TWindowEventKind Kind;
-  int32_t X = 0, Y = 0;  // pointer position of mouse events
-  int32_t Key = 0;       // SDL keycode of a key event
+  int32_t X = 0, Y = 0;   // pointer position of mouse events, in the window
+  uint16_t Key = 0;       // Windows virtual-key code of a key event
+  TShiftState Shift = 0;  // of mouse and key events
 };
 
 // Starts SDL's video subsystem with the hints the saver relies on (window
 // surface without GL, clicks that activate the window still count, the
 // system's own blanking left alone). Safe to call more than once.
 bool InitSdlVideo();
+
+struct TSdlWindowFlags {
+  bool Borderless = true;
+  bool StayOnTop = true;
+  bool SkipTaskbar = true;  // also off the pager and the task switcher
+};
 
 class TSdlSaverWindow {
  public:
@@ -33,7 +41,7 @@ class TSdlSaverWindow {
   TSdlSaverWindow& operator=(const TSdlSaverWindow&) = delete;
 
   // Creates the window, still hidden, covering Rect exactly.
-  bool Create(const std::string& Title, const TScreenRect& Rect);
+  bool Create(const std::string& Title, const TScreenRect& Rect, const TSdlWindowFlags& Flags = {});
   void Show();
   void Destroy();
   bool Exists() const { return FWindow != nullptr; }
@@ -42,9 +50,18 @@ class TSdlSaverWindow {
   // Copies a W x H image of 0x00RRGGBB words onto the window and shows it.
   void Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords);
 
-  // The next translated event, if one is queued; SDL events that mean nothing
-  // to the saver are dropped on the way.
+  uint32_t WindowId() const { return FWindowId; }
+
+  // The next translated event of this window, if one is queued; SDL events
+  // that mean nothing to it are dropped on the way.
   bool PollEvent(TWindowEvent& Event);
+
+  // Translates one SDL event meant for this window; false for events it
+  // ignores (a button press, which only counts with its release).
+  bool Translate(const SDL_Event& E, TWindowEvent& Event);
+
+  // The window an SDL event is meant for (0 for none).
+  static uint32_t EventWindowId(const SDL_Event& E);
 
   // Sleeps until an event is queued or TimeoutMs have passed.
   static void WaitEvent(uint32_t TimeoutMs);

@@ -23,14 +23,14 @@ class InstanceGuardTest : public ::testing::Test {
 
 TEST_F(InstanceGuardTest, SecondHolderSeesItTakenUntilTheFirstLetsGo) {
   auto first = std::make_unique<TInstanceGuard>("PELGRIM_SAVER", Dir);
-  EXPECT_EQ(first->Result(), TGuardResult::grCreated);
+  EXPECT_EQ(first->Result(), grCreated);
   TInstanceGuard second("PELGRIM_SAVER", Dir);
-  EXPECT_EQ(second.Result(), TGuardResult::grAlreadyExists);
+  EXPECT_EQ(second.Result(), grAlreadyExists);
   TInstanceGuard other("OTHER_NAME", Dir);
-  EXPECT_EQ(other.Result(), TGuardResult::grCreated);
+  EXPECT_EQ(other.Result(), grCreated);
   first.reset();
   TInstanceGuard third("PELGRIM_SAVER", Dir);
-  EXPECT_EQ(third.Result(), TGuardResult::grCreated);
+  EXPECT_EQ(third.Result(), grCreated);
 }
 
 TEST_F(InstanceGuardTest, KilledHolderLeavesNoStaleGuard) {
@@ -40,7 +40,7 @@ TEST_F(InstanceGuardTest, KilledHolderLeavesNoStaleGuard) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     TInstanceGuard g("PELGRIM_SAVER", Dir);
-    char c = g.Result() == TGuardResult::grCreated ? 'y' : 'n';
+    char c = g.Result() == grCreated ? 'y' : 'n';
     if (write(ready[1], &c, 1) != 1) _exit(2);
     pause();
     _exit(0);
@@ -48,10 +48,10 @@ TEST_F(InstanceGuardTest, KilledHolderLeavesNoStaleGuard) {
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   EXPECT_EQ(c, 'y');
-  EXPECT_EQ(TInstanceGuard("PELGRIM_SAVER", Dir).Result(), TGuardResult::grAlreadyExists);
+  EXPECT_EQ(TInstanceGuard("PELGRIM_SAVER", Dir).Result(), grAlreadyExists);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  EXPECT_EQ(TInstanceGuard("PELGRIM_SAVER", Dir).Result(), TGuardResult::grCreated);
+  EXPECT_EQ(TInstanceGuard("PELGRIM_SAVER", Dir).Result(), grCreated);
   close(ready[0]);
   close(ready[1]);
 }
@@ -59,7 +59,7 @@ TEST_F(InstanceGuardTest, KilledHolderLeavesNoStaleGuard) {
 TEST_F(InstanceGuardTest, PlantedLinkIsRefusedNotTakenForAnotherInstance) {
   fs::create_symlink(Dir + "/elsewhere", TInstanceGuard::GuardPath("PELGRIM_SAVER", Dir));
   TInstanceGuard g("PELGRIM_SAVER", Dir);
-  EXPECT_EQ(g.Result(), TGuardResult::grFailed);
+  EXPECT_EQ(g.Result(), grFailed);
   EXPECT_FALSE(fs::exists(Dir + "/elsewhere"));
 }
 
