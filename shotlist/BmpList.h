@@ -1,0 +1,33 @@
+// Masked sprite images: each entry is an image with its colour-key pixels blacked out and a
+// mask that is white exactly there, for drawing with AND-then-OR over any background.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Lists.h"
+#include "platform/graphics/Graphics.h"
+
+struct TBmpItem {
+  TBitmap Image;  // the source with every key-coloured pixel black
+  TBitmap Mask;   // black where the source is opaque, white where it has the key colour
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+// Indexed list of masked images. Entry 0 is always a 1 x 1 transparent image.
+class TBmpList {
+ public:
+  TBmpList();
+  virtual ~TBmpList();
+  TBmpList(const TBmpList&) = delete;
+  TBmpList& operator=(const TBmpList&) = delete;
+
+  // Makes an entry from Bitmap (only read; the caller may reuse it at once). The key colour
+  // is Bitmap's top-left pixel. Returns nil, adding nothing, when memory runs out.
+  TBmpItem* Add(const TBitmap& Bitmap);
+  // Entry Index; outside 0 .. Count() - 1 raises EListError.
+  TBmpItem* Get(int32_t Index) const { return Items.Get(Index); }
+  int32_t Count() const { return Items.Count(); }
+
+  TList<TBmpItem> Items;  // owned
+};

@@ -1,0 +1,174 @@
+// Sprite lists: construction, destruction, record set-up and the four ways to spawn.
+#include "shotlist/ShotList.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "shotlist/Arith.h"
+#include "shotlist/BusyHold.h"
+
+using namespace ShotArith;
+
+TShotList::TShotList(TCanvas* ACanvas) : Canvas(ACanvas) {
+  Busy = true;
+  Scratch = std::make_unique<TBitmap>();
+  Scratch->SetWidth(ScratchSize);
+  Scratch->SetHeight(ScratchSize);
+  Images = std::make_unique<TBmpList>();
+  for (int32_t i = 0; i < ChainCount; ++i) {
+    Anims[i] = std::make_unique<TAnmList>();
+    Moves[i] = std::make_unique<TMvList>();
+  }
+  TShotRec* sentinel = NewShotRec();
+  if (sentinel == nullptr) throw std::bad_alloc();
+  InitRec(sentinel);
+  try {
+    Items.Add(sentinel);
+  } catch (...) {
+    FreeShotRec(sentinel);
+    throw;
+  }
+  ListShotRec(sentinel);
+  Busy = false;
+}
+
+TShotList::~TShotList() {
+  for (int32_t i = LastIndex(); i >= 0; --i) {
+    TShotRec* rec = Items.Get(i);
+    Items.Delete(i);
+    UnlistShotRec(rec);
+  }
+  Images.reset();
+  for (int32_t i = 0; i < ChainCount; ++i) {
+    Anims[i].reset();
+    Moves[i].reset();
+  }
+  Scratch.reset();
+}
+
+void TShotList::InitRec(TShotRec* Rec) {
+  Rec->Step = Moves[0]->Get(0);
+  Rec->StepTick = 0;
+  Rec->Frame = Anims[0]->Get(0);
+  Rec->FrameTick = 0;
+  Rec->Width = 1;
+  Rec->Height = 1;
+  Rec->UseVelocity = false;
+  Rec->BaseVX = 0;
+  Rec->BaseVY = 0;
+  Rec->Alive = true;
+  Rec->X = 0;
+  Rec->Y = 0;
+  Rec->VX = 1;
+  Rec->VY = 1;
+  Rec->Age = 0;
+  Rec->MoveMode = 0;
+  Rec->Target = nullptr;
+  Rec->Tint = 0;
+  Rec->Spare1 = 0;
+  Rec->Power = 0;
+  Rec->Spare2 = 0;
+  Rec->Spare3 = 0;
+  Rec->State = 0;
+  Rec->Kind = 0;
+  Rec->Mana = 0;
+  Rec->Timer = 0;
+  Rec->TypeIndex = 0;
+  Rec->SpriteSet = 0;
+}
+
+template <typename TSetup>
+TShotRec* TShotList::Spawn(int32_t AnimIndex, TSetup Setup) {
+  TBusyHold hold(Busy);
+  TShotRec* rec = NewShotRec();
+  if (rec == nullptr) return nullptr;
+  try {
+    InitRec(rec);
+    const TAnmList& anim = *Anims[AnimIndex];
+    if (anim.LastIndex() >= 2) rec->Frame = anim.Get(1);
+    Setup(rec);
+    const TBmpItem* img = Images->Get(rec->Frame->ImageIndex);
+    rec->Width = img->Width;
+    rec->Height = img->Height;
+    Items.Add(rec);
+  } catch (const std::bad_alloc&) {
+    FreeShotRec(rec);
+    return nullptr;
+  } catch (...) {
+    FreeShotRec(rec);
+    throw;
+  }
+  ListShotRec(rec);
+  return rec;
+}
+
+TShotRec* TShotList::Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int32_t Y) {
+  return Spawn(AnimIndex, [&](TShotRec* rec) {
+    const TMvList& moves = *Moves[MotionIndex];
+    if (moves.LastIndex() >= 2) rec->Step = moves.Get(1);
+    rec->UseVelocity = false;
+    rec->X = X;
+    rec->Y = Y;
+    rec->VX = moves.StartVX;
+    rec->VY = moves.StartVY;
+    rec->BaseVX = 0;
+    rec->BaseVY = 0;
+    rec->MoveMode = moves.StartMode;
+  });
+}
+
+TShotRec* TShotList::AddAngle(int32_t AnimIndex, int32_t X, int32_t Y, int32_t Speed,
+                              int32_t Angle) {
+  return Spawn(AnimIndex, [&](TShotRec* rec) {
+    constexpr double pi = std::numbers::pi;
+    rec->UseVelocity = true;
+    rec->X = X;
+    rec->Y = Y;
+    rec->VX = Round(Speed * std::cos(double(Angle) * pi / 180));
+    rec->VY = Round(Speed * std::sin(-double(Angle) * pi / 180));
+    rec->BaseVX = rec->VX;
+    rec->BaseVY = rec->VY;
+    rec->MoveMode = 0;
+  });
+}
+
+TShotRec* TShotList::AddVector(int32_t AnimIndex, int32_t X, int32_t Y, int32_t VX, int32_t VY) {
+  return Spawn(AnimIndex, [&](TShotRec* rec) {
+    rec->UseVelocity = true;
+    rec->X = X;
+    rec->Y = Y;
+    rec->VX = VX;
+    rec->VY = VY;
+    rec->BaseVX = VX;
+    rec->BaseVY = VY;
+    rec->MoveMode = 0;
+  });
+}
+
+TShotRec* TShotList::AddAimed(int32_t AnimIndex, int32_t X, int32_t Y, int32_t TargetX,
+                              int32_t TargetY, int32_t Speed) {
+  return Spawn(AnimIndex, [&](TShotRec* rec) {
+    const int32_t dx = Sub32(TargetX, X), dy = Sub32(TargetY, Y);
+    const int64_t d = Round64(std::hypot(double(dx), double(dy)));
+    rec->UseVelocity = true;
+    rec->X = X;
+    rec->Y = Y;
+    if (d == 0) {
+      rec->VX = 0;
+      rec->VY = 0;
+    } else {
+      rec->VX = Round(Mul32(Speed, dx) / double(d));
+      rec->VY = Round(Mul32(Speed, dy) / double(d));
+    }
+    rec->BaseVX = rec->VX;
+    rec->BaseVY = rec->VY;
+    rec->MoveMode = 0;
+  });
+}
+
+void TShotList::SetAnim(TShotRec* Rec, int32_t AnimIndex) {
+  const TAnmList& anim = *Anims[AnimIndex];
+  Rec->Frame = anim.LastIndex() >= 2 ? anim.Get(1) : anim.Get(0);
+  Rec->FrameTick = 0;
+}

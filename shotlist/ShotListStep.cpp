@@ -1,0 +1,124 @@
+// The per-frame operations of a sprite list: stepping, sweeping and drawing.
+#include <cmath>
+#include <cstdlib>
+
+#include "shotlist/Arith.h"
+#include "shotlist/BusyHold.h"
+#include "shotlist/ShotList.h"
+
+using namespace ShotArith;
+
+namespace {
+
+// Modes 2 (home, Steer false) and 3 (steer): the source velocity (A, B) read relative to the
+// line towards the target.
+void Home(TShotRec* R, int32_t A, int32_t B, bool Steer) {
+  const TShotRec* t = R->Target.Get();
+  if (t == nullptr || !t->Alive) {
+    R->MoveMode = -1;
+    R->Target = nullptr;
+    return;
+  }
+  const int32_t dx = Sub32(t->X, R->X), dy = Sub32(t->Y, R->Y);
+  const int64_t d = Round64(std::hypot(double(dx), double(dy)));
+  if (std::llabs(R->VX) + std::llabs(R->VY) >= d) {  // also covers d = 0
+    R->MoveMode = -1;
+    return;
+  }
+  const int32_t vx = Round(Sub32(Mul32(dx, A), Mul32(dy, B)) / double(d));
+  const int32_t vy = Round(Add32(Mul32(dy, A), Mul32(dx, B)) / double(d));
+  R->VX = Steer ? Add32(R->VX, vx) : vx;
+  R->VY = Steer ? Add32(R->VY, vy) : vy;
+}
+
+// Restores the canvas's plain copy mode however a drawing pass ends.
+struct TCopyModeReset {
+  TCanvas* Canvas;
+  ~TCopyModeReset() { Canvas->CopyMode = SRCCOPY; }
+};
+
+}  // namespace
+
+void TShotList::Move() {
+  TBusyHold hold(Busy);
+  const int32_t n = LastIndex();
+  for (int32_t i = 1; i <= n; ++i) {
+    TShotRec* r = Items.Get(i);
+    const int32_t a = r->UseVelocity ? r->BaseVX : r->Step->DX;
+    const int32_t b = r->UseVelocity ? r->BaseVY : r->Step->DY;
+    switch (r->MoveMode) {
+      case 0:
+        if (!r->UseVelocity) {
+          r->VX = r->Step->DX;
+          r->VY = r->Step->DY;
+        }
+        break;
+      case 1:
+        r->VX = Add32(r->VX, a);
+        r->VY = Add32(r->VY, b);
+        break;
+      case 2: Home(r, a, b, false); break;
+      case 3: Home(r, a, b, true); break;
+      default: break;
+    }
+    r->X = Add32(r->X, r->VX);
+    r->Y = Add32(r->Y, r->VY);
+    r->FrameTick = Add32(r->FrameTick, 1);
+    r->StepTick = Add32(r->StepTick, 1);
+    r->Age = Add32(r->Age, 1);
+    if (r->FrameTick >= r->Frame->Duration) {
+      r->FrameTick = 0;
+      r->Frame = r->Frame->Next;
+      const TBmpItem* img = Images->Get(r->Frame->ImageIndex);
+      r->Width = img->Width;
+      r->Height = img->Height;
+      if (r->Frame->Duration == 0) r->Alive = false;
+    }
+    if (!r->UseVelocity && r->StepTick >= r->Step->Duration) {
+      r->StepTick = 0;
+      r->Step = r->Step->Next;
+      if (r->Step->Duration == 0) r->Alive = false;
+    }
+  }
+}
+
+void TShotList::Sweep() {
+  TBusyHold hold(Busy);
+  for (int32_t i = LastIndex(); i >= 1; --i) {
+    TShotRec* r = Items.Get(i);
+    if (r->Alive) continue;
+    Items.Delete(i);
+    UnlistShotRec(r);
+  }
+}
+
+void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
+  if (Busy) return;
+  TBusyHold hold(Busy);
+  if (Canvas == nullptr) return;
+  TCopyModeReset reset{Canvas};
+  const int32_t n = LastIndex();
+  for (int32_t i = 1; i <= n; ++i) {
+    const TShotRec* r = Items.Get(i);
+    if (!r->Alive) continue;
+    const int32_t px = Add32(OffsetX, r->X), py = Add32(OffsetY, r->Y);
+    const TBmpItem* item = Images->Get(r->Frame->ImageIndex);
+    if (r->Tint == 0) {
+      // Mask with SRCAND, then image with SRCPAINT, fused into one pass over the pixels.
+      DrawMasked(*Canvas, px, py, item->Mask, item->Image);
+      Canvas->CopyMode = SRCPAINT;
+      continue;
+    }
+    const int32_t w = item->Width, h = item->Height;
+    Canvas->CopyMode = SRCAND;
+    Canvas->Draw(px, py, item->Mask);
+    TCanvas& scratch = Scratch->Canvas();
+    scratch.CopyMode = SRCCOPY;
+    scratch.Brush.Color = r->Tint;
+    scratch.FillRect(Rect(0, 0, w, h));
+    scratch.CopyMode = SRCAND;
+    scratch.Draw(0, 0, item->Image);
+    Canvas->CopyMode = SRCPAINT;
+    Canvas->CopyRect(Rect(px, py, Add32(px, w), Add32(py, h)), scratch, Rect(0, 0, w, h));
+  }
+}
