@@ -73,6 +73,7 @@ uint32_t TLinuxJoystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
   return JoyNoError;
 }
 
+TLinuxKeyState::TLinuxKeyState(TXConnection& X) : FX(X) {}
 TLinuxKeyState::~TLinuxKeyState() = default;
 
 uint16_t TLinuxKeyState::GetAsyncKeyState(uint16_t VKey) {

@@ -76,7 +76,7 @@ class TLinuxJoystick : public TJoystickService {
 
 class TLinuxKeyState : public TKeyStateService {
  public:
-  explicit TLinuxKeyState(TXConnection& X) : FX(X) {}
+  explicit TLinuxKeyState(TXConnection& X);
   ~TLinuxKeyState() override;
   uint16_t GetAsyncKeyState(uint16_t VKey) override;
 
