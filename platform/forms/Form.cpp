@@ -26,7 +26,8 @@ bool PropColor(const TJsonValue& Value, uint32_t& Out) {
   }
   if (Value.Kind != TJsonValue::jkString) return false;
   static const std::pair<const char*, uint32_t> names[] = {
-      {"clBlack", clBlack}, {"clWhite", clWhite}, {"clBtnFace", clBtnFace}};
+      {"clBlack", clBlack}, {"clWhite", clWhite}, {"clRed", clRed},
+      {"clLime", clLime},   {"clBlue", clBlue},   {"clBtnFace", clBtnFace}};
   for (const auto& [n, c] : names) {
     if (Value.String == n) {
       Out = c;

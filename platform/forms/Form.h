@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Services.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/forms/Component.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Font.h"
@@ -17,11 +18,8 @@
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
-// Named colours of descriptions, 0x00BBGGRR; system colours carry 0x80000000
-// and the system colour index.
-constexpr uint32_t clBlack = 0x000000;
-constexpr uint32_t clWhite = 0xFFFFFF;
-constexpr uint32_t clBtnFace = 0x8000000F;
+// A system colour: 0x80000000 and the system colour index.
+constexpr TColor clBtnFace = 0x8000000F;
 
 class TForm : public TComponent, public TWindowEvents {
  public:
