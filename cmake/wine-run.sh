@@ -17,7 +17,12 @@ exec 9>"$prefix.lock"
 flock 9
 if [[ ! -f $prefix/.pg-ready ]]; then
   rm -rf "$prefix"
-  wineboot -i </dev/null >"$prefix.init.log" 2>&1 || { cat "$prefix.init.log" >&2; exit 1; }
+  {
+    wineboot -i &&
+    # Windows unmanaged by the (absent) window manager: else Wine waits two
+    # seconds for each hide and destroy to be acknowledged by it.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  } </dev/null >"$prefix.init.log" 2>&1 || { cat "$prefix.init.log" >&2; exit 1; }
   wineserver -w
   touch "$prefix/.pg-ready"
 fi

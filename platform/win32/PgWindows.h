@@ -1,9 +1,11 @@
 // <windows.h> for the Windows backend, without the macros whose names clash
 // with the platform interfaces' methods (GetProfileInt, WriteProfileString).
-// The core's raster-operation constants (SRCCOPY, ...) carry Windows' names
-// and values; declared first, they stay usable under windows.h's macros.
+// The core's constants that carry Windows' names and values (SRCCOPY,
+// SHIFTJIS_CHARSET, ...) are declared first, so they stay usable under
+// windows.h's macros of the same names.
 #pragma once
 
+#include "platform/forms/Font.h"
 #include "platform/graphics/Graphics.h"
 
 #include <windows.h>

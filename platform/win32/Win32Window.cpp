@@ -4,6 +4,12 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Text.h"
@@ -42,6 +48,24 @@ BITMAPINFO TopDownInfo(int32_t StrideWords, int32_t Height) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   return bi;
+}
+
+// The form's font, which every control inherits. A negative height is the
+// character height, a positive one the cell height: LOGFONT's own rule.
+HFONT CreateFormFont(const TFont& f) {
+  LOGFONTW lf{};
+  lf.lfHeight = f.Height;
+  lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.Italic;
+  lf.lfUnderline = f.Underline;
+  lf.lfStrikeOut = f.StrikeOut;
+  lf.lfCharSet = static_cast<BYTE>(f.Charset);
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::wstring face = Widen(f.Name);
+  face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
 }
 
 }  // namespace
@@ -86,6 +110,18 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style,
   // has the taskbar entry.
   FWnd = CreateWindowExW(ex, ClassName, Widen(Style.Caption).c_str(), style, Style.Left, Style.Top,
                          w, h, App.AppWindow(), nullptr, inst, this);
+  // A form with controls gets their native widgets, in the form's font.
+  if (auto* form = dynamic_cast<TForm*>(&Events); form && FWnd) {
+    std::vector<TControl*> controls;
+    for (int32_t i = 0; i < form->ComponentCount(); ++i)
+      if (auto* c = dynamic_cast<TControl*>(form->Component(i))) controls.push_back(c);
+    if (!controls.empty()) {
+      FFont = CreateFormFont(form->Font);
+      FControls.Create(FWnd, controls, FFont);
+      FHasControls = true;
+      FFocus = FControls.FirstTabStop();
+    }
+  }
 }
 
 TWin32Window::~TWin32Window() {
@@ -209,6 +245,11 @@ LRESULT TWin32Window::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (FControls.HandleMessage(Msg, WParam, LParam)) return 0;
+      break;
     default:
       break;
   }

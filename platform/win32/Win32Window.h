@@ -6,6 +6,7 @@
 
 #include "platform/Services.h"
 #include "platform/win32/PgWindows.h"
+#include "platform/win32/Win32Controls.h"
 
 namespace pgwin {
 
@@ -26,6 +27,7 @@ class TWin32Window : public TNativeWindow {
   void Close() override;
 
   HWND Wnd() const { return FWnd; }
+  const TWin32ControlHost& Controls() const { return FControls; }
   bool HasControls() const { return FHasControls; }
 
  private:
@@ -43,6 +45,7 @@ class TWin32Window : public TNativeWindow {
   bool FClosed = false;
   bool FHasControls = false;
   HWND FFocus = nullptr;
+  TWin32ControlHost FControls;
 };
 
 }  // namespace pgwin
