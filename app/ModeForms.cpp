@@ -26,3 +26,7 @@ TModeForms DefaultModeForms() {
   f.CreateSetting = OpenForm<TSetting>;
   return f;
 }
+
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S) {
+  return RunPelgrim(Args, S, DefaultModeForms());
+}
