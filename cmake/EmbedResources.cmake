@@ -3,7 +3,9 @@
 set(body "")
 set(table "")
 set(n 0)
-foreach(item IN LISTS ITEMS)
+# ITEMS comes in as a cache entry, which foreach(IN LISTS) does not see.
+set(items "${ITEMS}")
+foreach(item IN LISTS items)
   string(FIND "${item}" "=" eq)
   string(SUBSTRING "${item}" 0 ${eq} name)
   math(EXPR from "${eq} + 1")
