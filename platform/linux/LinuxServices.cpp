@@ -88,7 +88,7 @@ uint16_t TLinuxKeyState::GetAsyncKeyState(uint16_t VKey) {
 TLinuxServices::TLinuxServices() : FDesktop(FX, FApplication), FKeyState(FX) {}
 TLinuxServices::~TLinuxServices() = default;
 
-void TLinuxServices::Install() {
+TServices TLinuxServices::Table() {
   TServices s;
   s.Guard = &FGuard;
   s.Profile = &FProfile;
@@ -98,5 +98,5 @@ void TLinuxServices::Install() {
   s.Desktop = &FDesktop;
   s.Joystick = &FJoystick;
   s.KeyState = &FKeyState;
-  SetServices(s);
+  return s;
 }

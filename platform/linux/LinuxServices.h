@@ -89,8 +89,8 @@ class TLinuxServices {
  public:
   TLinuxServices();
   ~TLinuxServices();
-  // Installs every service of this object as the process's services.
-  void Install();
+  // Every service of this object, for installing as the process's services.
+  TServices Table();
   TLinuxApplication& Application() { return FApplication; }
 
  private:

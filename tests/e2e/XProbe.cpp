@@ -1,12 +1,13 @@
 // The end-to-end tests' eyes on the X screen: paints the root window with a
 // known pattern and compares what the screen shows with it.
-//   xprobe paint            the pattern as the root window's background
+//   xprobe hold             the pattern as the root window's background, kept until killed
 //   xprobe compare          "equal=N total=M": screen pixels equal to the pattern
 //   xprobe changes N MS     "changes=K": of N screenshots MS apart, how many differ from the one before
 //   xprobe windows          "windows=K": mapped top-level windows
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   const int scr = DefaultScreen(d);
   const int w = DisplayWidth(d, scr), h = DisplayHeight(d, scr);
   const std::string cmd = argv[1];
-  if (cmd == "paint") {
+  if (cmd == "hold") {
     Pixmap pm = XCreatePixmap(d, DefaultRootWindow(d), w, h, DefaultDepth(d, scr));
     XImage* img = XCreateImage(d, DefaultVisual(d, scr), DefaultDepth(d, scr), ZPixmap, 0, nullptr,
                                w, h, 32, 0);
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
     XClearWindow(d, DefaultRootWindow(d));
     XFreeGC(d, gc);
     XFreePixmap(d, pm);
+    XSync(d, False);
+    // The server resets, root background and all, when its last client
+    // leaves; so this one stays until it is ended.
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) pause();
     XDestroyImage(img);
   } else if (cmd == "compare") {
     auto px = Snap(d, w, h);

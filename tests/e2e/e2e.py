@@ -37,6 +37,14 @@ class Rig:
         self.probe = probe
         self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir)
         self.procs = []
+        self.holder = None
+
+    def paint_root(self):
+        if self.holder is None:
+            self.holder = subprocess.Popen([self.probe, "hold"], env=self.env,
+                                           stdout=subprocess.PIPE, text=True)
+            self.procs.append(self.holder)
+            check(self.holder.stdout.readline().strip() == "ready", "could not paint the root")
 
     def close(self):
         for p in self.procs:
@@ -63,7 +71,7 @@ class Rig:
         return self.probe_value("windows")["windows"]
 
     def start_saver(self, *extra):
-        self.x(self.probe, "paint")
+        self.paint_root()
         base = self.windows()
         p = self.start("/S", *extra)
         deadline = time.time() + 15

@@ -92,7 +92,11 @@ TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
   XTestFakeKeyEvent(Dpy, q, True, CurrentTime);
   XTestFakeKeyEvent(Dpy, q, False, CurrentTime);
   XSync(Dpy, False);
-  EXPECT_EQ(Count(Drain(200), TWindowEventKind::wkKeyDown), 1);
+  ev = Drain(200);
+  ASSERT_EQ(Count(ev, TWindowEventKind::wkKeyDown), 1);
+  for (const auto& e : ev) {
+    if (e.Kind == TWindowEventKind::wkKeyDown) EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
+  }
 }
 
 TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {

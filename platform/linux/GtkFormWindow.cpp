@@ -1,4 +1,4 @@
-#include "platform/linux/GtkForm.h"
+#include "platform/linux/GtkFormWindow.h"
 
 #include <gtk/gtk.h>
 
@@ -14,8 +14,20 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/ScrollBar.h"
+#include "platform/linux/LinuxApplication.h"
+
+// Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
+#include <gdk/gdkx.h>
 
 namespace {
+
+// The form's controls in declaration order.
+std::vector<TControl*> Controls(const TForm& Form) {
+  std::vector<TControl*> out;
+  for (int32_t i = 0; i < Form.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(Form.Component(i))) out.push_back(c);
+  return out;
+}
 
 // Japanese Gothic faces that stand in for a Shift-JIS form font that is not
 // installed, best match first; the IPA face is the one the build installs.
@@ -50,7 +62,7 @@ constexpr guint kRepeatEveryMs = 50;
 // character height, controls drawn at exactly their designed boxes, so the
 // theme's generous minimum sizes and paddings are taken away.
 std::string FormCss(const TForm& Form) {
-  int32_t px = Form.Font.Height < 0 ? -Form.Font.Height : std::max(1, Form.Font.Height * 4 / 5);
+  int32_t px = std::max(1, Form.Font.PixelHeight());
   std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(Form.Font) +
                     "; font-size: " + std::to_string(px) + "px;";
   if (Form.Font.Bold) css += " font-weight: bold;";
@@ -76,7 +88,7 @@ window.pg-form scrollbar button:active, window.pg-form scrollbar slider:active {
 )";
   // A bar's arrows and thumb fill its thickness, and are as long as the
   // system's arrow is wide, whatever size the bar was given.
-  for (TControl* c : Form.Components()) {
+  for (TControl* c : Controls(Form)) {
     auto* bar = dynamic_cast<TScrollBar*>(c);
     if (!bar) continue;
     bool horz = bar->Kind == sbHorizontal;
@@ -90,12 +102,11 @@ window.pg-form scrollbar button:active, window.pg-form scrollbar slider:active {
   return css;
 }
 
-struct TFace;
+class TGtkFormWindow;
 
 // One control and its widget; the signal handler ids are kept so the
 // program's own writes to the widget can be hidden from them.
 struct TWidgetLink {
-  TFace* Face = nullptr;
   TControl* Model = nullptr;
   GtkWidget* Widget = nullptr;
   GtkAdjustment* Adjustment = nullptr;  // scroll bars
@@ -105,15 +116,6 @@ struct TWidgetLink {
   bool BarHeld = false;
   TScrollCode BarCode = scLineUp;
   guint BarTimer = 0;
-};
-
-struct TFace {
-  TForm* Form = nullptr;
-  GtkWidget* Window = nullptr;
-  GtkWidget* Fixed = nullptr;
-  std::vector<std::unique_ptr<TWidgetLink>> Links;
-  std::vector<GtkWidget*> TabChain;
-  bool Running = false;
 };
 
 int32_t AbsLeft(const TControl* c) {
@@ -319,40 +321,18 @@ void OnButtonClicked(GtkButton*, gpointer data) {
   static_cast<TButton*>(static_cast<TWidgetLink*>(data)->Model)->Click();
 }
 
-// The close box asks; the form decides. The window itself is destroyed only
-// once the form has closed.
-gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
-  static_cast<TFace*>(data)->Form->Close();
-  return TRUE;
-}
-
-// Tab and Shift+Tab walk the designed tab order, wrapping at the ends.
-gboolean OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
-  auto* face = static_cast<TFace*>(data);
-  bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
-  bool back = event->keyval == GDK_KEY_ISO_Left_Tab || (tab && (event->state & GDK_SHIFT_MASK));
-  if (!(tab || back) || face->TabChain.empty()) return FALSE;
-  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  auto n = static_cast<ptrdiff_t>(face->TabChain.size());
-  auto it = std::find(face->TabChain.begin(), face->TabChain.end(), focus);
-  ptrdiff_t i = it == face->TabChain.end() ? (back ? 0 : -1) : it - face->TabChain.begin();
-  i = ((back ? i - 1 : i + 1) % n + n) % n;
-  gtk_widget_grab_focus(face->TabChain[static_cast<size_t>(i)]);
-  return TRUE;
-}
-
 // Controls in tab order: siblings by TabOrder (then declaration order), a
 // container's children in its place.
-void CollectTabOrder(const TForm& form, const TControl* parent, std::vector<TControl*>& out) {
+void CollectTabOrder(const std::vector<TControl*>& all, const TControl* parent,
+                     std::vector<TControl*>& out) {
   std::vector<TControl*> kids;
-  for (TControl* c : form.Components())
+  for (TControl* c : all)
     if (c->Parent == parent) kids.push_back(c);
   std::stable_sort(kids.begin(), kids.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
   for (TControl* c : kids) {
     out.push_back(c);
-    CollectTabOrder(form, c, out);
+    CollectTabOrder(all, c, out);
   }
 }
 
@@ -395,89 +375,204 @@ GtkWidget* MakeWidget(TWidgetLink& l) {
   return nullptr;
 }
 
-}  // namespace
+class TGtkFormWindow : public TNativeWindow {
+ public:
+  TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style, TWindowEvents& Events);
+  ~TGtkFormWindow() override;
 
-bool RunGtkForm(TForm& Form) {
-  if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "pelgrim-saver: cannot open the display for the settings dialog\n");
-    return false;
-  }
+  THandle Handle() const override;
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  void Show() override;
+  // A framed form shows its controls; it has no picture of its own to show.
+  void Present(const TBitmap&) override {}
+  void Close() override;
+
+ private:
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer Self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* Event, gpointer Self);
+  static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer Self);
+  void BuildControls(TForm& Form);
+  bool PressDialogKey(guint KeyVal);
+
+  TLinuxApplication& FApp;
+  TWindowEvents& FEvents;
+  TForm* FForm;
+  GtkWidget* FWindow = nullptr;
+  GtkWidget* FFixed = nullptr;
+  std::vector<std::unique_ptr<TWidgetLink>> FLinks;
+  std::vector<GtkWidget*> FTabChain;
+  bool FGone = false;
+};
+
+TGtkFormWindow::TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
+                               TWindowEvents& Events)
+    : FApp(App), FEvents(Events), FForm(dynamic_cast<TForm*>(&Events)) {
   // Clicking a bar's trough pages it, as the class library's bar does, rather
   // than warping the thumb to the pointer.
   g_object_set(gtk_settings_get_default(), "gtk-primary-button-warps-slider", FALSE, nullptr);
 
-  TFace face;
-  face.Form = &Form;
-  face.Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* window = GTK_WINDOW(face.Window);
-  gtk_style_context_add_class(gtk_widget_get_style_context(face.Window), "pg-form");
+  FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(FWindow);
+  gtk_window_set_title(window, Style.Caption.c_str());
+  TFormBorderStyle border = FForm ? FForm->BorderStyle : bsSizeable;
+  gtk_window_set_resizable(window, border == bsSizeable || border == bsSizeToolWin);
+  // A dialog frame: a close box, no minimise or maximise box.
+  if (border == bsDialog || border == bsToolWindow || border == bsSizeToolWin)
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  if (border == bsNone) gtk_window_set_decorated(window, FALSE);
+  gtk_window_move(window, FApp.OriginX() + Style.Left, FApp.OriginY() + Style.Top);
+
+  FFixed = gtk_fixed_new();
+  gtk_widget_set_size_request(FFixed, Style.ClientWidth, Style.ClientHeight);
+  gtk_container_add(GTK_CONTAINER(FWindow), FFixed);
+  if (FForm) BuildControls(*FForm);
+
+  g_signal_connect(FWindow, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(FWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(FWindow, "map-event", G_CALLBACK(OnMapped), this);
+  gtk_widget_realize(FWindow);
+}
+
+void TGtkFormWindow::BuildControls(TForm& Form) {
+  GtkStyleContext* sc = gtk_widget_get_style_context(FWindow);
+  gtk_style_context_add_class(sc, "pg-form");
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, FormCss(Form).c_str(), -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(face.Window),
-                                            GTK_STYLE_PROVIDER(css),
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(FWindow), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  gtk_window_set_title(window, Form.Caption().c_str());
-  bool fixedFrame = Form.BorderStyle != bsSizeable && Form.BorderStyle != bsSizeToolWin;
-  gtk_window_set_resizable(window, !fixedFrame);
-  if (Form.BorderStyle == bsDialog) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  if (Form.BorderStyle == bsNone) gtk_window_set_decorated(window, FALSE);
-  gtk_window_move(window, Form.Left, Form.Top);
-
-  face.Fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(face.Fixed, Form.ClientWidth, Form.ClientHeight);
-  gtk_container_add(GTK_CONTAINER(face.Window), face.Fixed);
-
-  // Containers first, so that their children are stacked above their frames.
-  std::vector<TControl*> order;
-  for (TControl* c : Form.Components())
+  // Containers first, so that their children are stacked above their frames;
+  // every widget sits in the client area at its designed box.
+  std::vector<TControl*> all = Controls(Form), order;
+  for (TControl* c : all)
     if (dynamic_cast<TGroupBox*>(c)) order.push_back(c);
-  for (TControl* c : Form.Components())
+  for (TControl* c : all)
     if (!dynamic_cast<TGroupBox*>(c)) order.push_back(c);
   for (TControl* c : order) {
     auto link = std::make_unique<TWidgetLink>();
-    link->Face = &face;
     link->Model = c;
     link->Widget = MakeWidget(*link);
     if (!link->Widget) continue;
     gtk_widget_set_name(link->Widget, c->Name.c_str());
     gtk_widget_set_size_request(link->Widget, c->Width, c->Height);
-    gtk_fixed_put(GTK_FIXED(face.Fixed), link->Widget, AbsLeft(c), AbsTop(c));
+    gtk_fixed_put(GTK_FIXED(FFixed), link->Widget, AbsLeft(c), AbsTop(c));
     TWidgetLink* raw = link.get();
     c->OnViewUpdate = [raw] { SyncWidget(*raw); };
-    face.Links.push_back(std::move(link));
+    FLinks.push_back(std::move(link));
   }
 
   std::vector<TControl*> tabs;
-  CollectTabOrder(Form, nullptr, tabs);
+  CollectTabOrder(all, nullptr, tabs);
   for (TControl* c : tabs) {
-    for (auto& l : face.Links)
+    for (auto& l : FLinks)
       if (l->Model == c && c->TabStop && gtk_widget_get_can_focus(l->Widget))
-        face.TabChain.push_back(l->Widget);
+        FTabChain.push_back(l->Widget);
   }
+}
 
-  g_signal_connect(face.Window, "delete-event", G_CALLBACK(OnDeleteEvent), &face);
-  g_signal_connect(face.Window, "key-press-event", G_CALLBACK(OnKeyPress), &face);
-  Form.OnClosed = [&face] {
-    if (face.Running) gtk_main_quit();
-  };
-
-  gtk_widget_show_all(face.Window);
-  if (!face.TabChain.empty()) gtk_widget_grab_focus(face.TabChain.front());
-  if (!Form.Closed()) {
-    face.Running = true;
-    gtk_main();
-    face.Running = false;
-  }
-
-  Form.OnClosed = nullptr;
-  for (TControl* c : Form.Components()) c->OnViewUpdate = nullptr;
-  for (auto& l : face.Links) {
+TGtkFormWindow::~TGtkFormWindow() {
+  for (auto& l : FLinks) {
+    l->Model->OnViewUpdate = nullptr;
     if (l->PendingEdit) g_source_remove(l->PendingEdit);
     StopBarRepeat(*l);
   }
-  gtk_widget_destroy(face.Window);
-  while (gtk_events_pending()) gtk_main_iteration();
-  return true;
+  gtk_widget_destroy(FWindow);
+  if (!FGone) FApp.WindowGone(this);
+}
+
+THandle TGtkFormWindow::Handle() const {
+  GdkWindow* w = gtk_widget_get_window(FWindow);
+  return w && GDK_IS_X11_WINDOW(w) ? static_cast<THandle>(gdk_x11_window_get_xid(w)) : 0;
+}
+
+void TGtkFormWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  gtk_window_move(GTK_WINDOW(FWindow), FApp.OriginX() + Left, FApp.OriginY() + Top);
+  gtk_widget_set_size_request(FFixed, Width, Height);
+}
+
+void TGtkFormWindow::Show() {
+  gtk_widget_show_all(FWindow);
+  // The first control in tab order has the focus when the dialog opens.
+  if (!FTabChain.empty()) gtk_widget_grab_focus(FTabChain.front());
+  gtk_window_present(GTK_WINDOW(FWindow));
+}
+
+void TGtkFormWindow::Close() {
+  if (FGone) return;
+  TCloseAction action = caHide;
+  FEvents.WindowClose(action);
+  if (action == caNone) return;
+  gtk_widget_hide(FWindow);
+  FGone = true;
+  FApp.WindowGone(this);
+}
+
+// The close box asks the form; the window goes once the form has closed.
+gboolean TGtkFormWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer Self) {
+  static_cast<TGtkFormWindow*>(Self)->Close();
+  return TRUE;
+}
+
+// Without a window manager nothing gives the window the keyboard; the
+// system gives a newly shown dialog the focus, so take it.
+gboolean TGtkFormWindow::OnMapped(GtkWidget* w, GdkEvent*, gpointer) {
+  GdkWindow* gw = gtk_widget_get_window(w);
+  if (gw) gdk_window_focus(gw, GDK_CURRENT_TIME);
+  return FALSE;
+}
+
+// Enter and Escape press the form's Default and Cancel buttons, when it has
+// them; with none marked they do nothing (a focused button still takes
+// Enter and Space itself).
+bool TGtkFormWindow::PressDialogKey(guint KeyVal) {
+  bool enter = KeyVal == GDK_KEY_Return || KeyVal == GDK_KEY_KP_Enter;
+  bool escape = KeyVal == GDK_KEY_Escape;
+  if (!enter && !escape) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(FWindow));
+  if (enter && focus && GTK_IS_BUTTON(focus)) return false;
+  for (auto& l : FLinks) {
+    auto* b = dynamic_cast<TButton*>(l->Model);
+    if (b && ((enter && b->Default) || (escape && b->Cancel))) {
+      b->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Tab and Shift+Tab walk the designed tab order, wrapping at the ends.
+gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer Self) {
+  auto* self = static_cast<TGtkFormWindow*>(Self);
+  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+  if (self->PressDialogKey(event->keyval)) return TRUE;
+  bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
+  bool back = event->keyval == GDK_KEY_ISO_Left_Tab || (tab && (event->state & GDK_SHIFT_MASK));
+  std::vector<GtkWidget*>& chain = self->FTabChain;
+  if (!(tab || back) || chain.empty()) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  auto n = static_cast<ptrdiff_t>(chain.size());
+  auto it = std::find(chain.begin(), chain.end(), focus);
+  ptrdiff_t i = it == chain.end() ? (back ? 0 : -1) : it - chain.begin();
+  i = ((back ? i - 1 : i + 1) % n + n) % n;
+  gtk_widget_grab_focus(chain[static_cast<size_t>(i)]);
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
+                                                 TWindowEvents& Events) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
+                 Style.Caption.c_str());
+    return nullptr;
+  }
+  return std::make_unique<TGtkFormWindow>(App, Style, Events);
+}
+
+void UseGtkFormWindows(TLinuxApplication& App) {
+  App.SetFramedWindowMaker([&App](const TWindowStyle& Style, TWindowEvents& Events) {
+    return MakeGtkFormWindow(App, Style, Events);
+  });
 }
