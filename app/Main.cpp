@@ -63,7 +63,3 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const T
   }
   return 0;
 }
-
-int RunPelgrim(const std::vector<std::string>& Args, const TServices& S) {
-  return RunPelgrim(Args, S, DefaultModeForms());
-}

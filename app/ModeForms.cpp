@@ -25,3 +25,7 @@ TModeForms DefaultModeForms() {
   // The settings dialog plugs in here: f.CreateSetting = OpenForm<TSetting>;
   return f;
 }
+
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S) {
+  return RunPelgrim(Args, S, DefaultModeForms());
+}

@@ -1,10 +1,9 @@
-# cmake -DOUT=file.cpp -DITEMS="NAME=path;NAME=path" -P EmbedResources.cmake
+# cmake -DOUT=file.cpp -DITEMS="NAME=path|NAME=path" -P EmbedResources.cmake
 # Writes a C++ source holding each file's bytes under its resource name.
+string(REPLACE "|" ";" items "${ITEMS}")
 set(body "")
 set(table "")
 set(n 0)
-# ITEMS comes in as a cache entry, which foreach(IN LISTS) does not see.
-set(items "${ITEMS}")
 foreach(item IN LISTS items)
   string(FIND "${item}" "=" eq)
   string(SUBSTRING "${item}" 0 ${eq} name)
