@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Window.h"
 
@@ -45,6 +47,10 @@ TWin32Application::~TWin32Application() {
 
 void TWin32Application::Initialize() {
   if (FAppWnd) return;
+  // The manifest asks for common controls 6; this loads them, so that the
+  // dialog's buttons, edits and bars are the themed ones.
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = AppWndProc;
