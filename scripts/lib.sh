@@ -12,7 +12,7 @@ PG_PACKAGES=(
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic
 )
 # Packages of the Windows cross build and its tests under Wine (i386).
-PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386)
+PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
 
 missing_packages() {
   local p
