@@ -1,21 +1,24 @@
-// The settings file through the real profile functions: reads of hand-edited
-// values and the lines that writes leave in the file.
-#include "platform/win32/Win32System.h"
-
+// The settings file through Windows' own profile functions: the same table of
+// cases as the portable profile file, with the same reads and the same bytes
+// in the file, and the program's own Shift-JIS keys in any system code page.
 #include <gtest/gtest.h>
-#include "platform/win32/PgWindows.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/win32/PgWindows.h"
+#include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Text.h"
+#include "tests/platform/ProfileCases.h"
 
 namespace {
 
-const std::string kSection = "Pelgrimセーバーの情報";
+using namespace profilecases;
 
 std::string Sjis(const std::string& Utf8) { return pgwin::ToCodePage(Utf8, 932); }
 
@@ -29,79 +32,87 @@ class Win32ProfileTest : public ::testing::Test {
   }
   void TearDown() override { DeleteFileA(Path.c_str()); }
 
-  void WriteFile(const std::string& Bytes) {
-    std::ofstream f(Path, std::ios::binary);
-    f << Bytes;
-  }
-  // The file's lines, without line ends.
-  std::vector<std::string> Lines() {
-    std::ifstream f(Path, std::ios::binary);
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(f, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      out.push_back(line);
-    }
-    return out;
+  void Put(const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+  std::optional<std::string> Get() {
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string Path;
   pgwin::TWin32Profile Profile;
 };
 
 TEST_F(Win32ProfileTest, RunsInTheExpectedCodePage) {
-  // Guards the test set-up: without the locale Wine would fall back to 1252
-  // and the Japanese run would test nothing new.
+  // Guards the set-up: without the locale Wine would fall back to 1252 and
+  // the Japanese run would test nothing new.
   const char* want = std::getenv("PG_EXPECT_ACP");
   if (!want) GTEST_SKIP() << "no expected code page given";
   EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(want)));
 }
 
-struct TReadCase {
-  const char* Value;  // text after "key=", nullptr for a missing key
-  int32_t Expected;
-};
+TEST_F(Win32ProfileTest, ReadsAsThePortableProfileFileDoes) {
+  for (const TReadCase& c : ReadCases()) {
+    Put(c.File);
+    EXPECT_EQ(Profile.GetProfileInt(c.Section, c.Key, -77, Path), c.Expected) << c.What;
+  }
+  DeleteFileA(Path.c_str());
+  EXPECT_EQ(Profile.GetProfileInt("S", "K", -77, Path), -77) << "missing file";
+}
 
-TEST_F(Win32ProfileTest, ReadsValuesAsTheSystemReaderDoes) {
-  const TReadCase cases[] = {
-      {"50", 50},   {"80abc", 80}, {"  42", 42}, {"-7", -7},   {"+12", 12},
-      {"", 0},      {"abc", 0},    {"0", 0},     {nullptr, 0}, {"007", 7},
+// A file's lines with blanks around them and around '=' dropped, blank lines
+// left out and any line end accepted.
+std::vector<std::string> Lines(const std::string& Bytes) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto flush = [&] {
+    auto trim = [](std::string t) {
+      size_t a = t.find_first_not_of(" \t\v\f"), b = t.find_last_not_of(" \t\v\f");
+      return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+    };
+    std::string t = trim(cur);
+    if (size_t eq = t.find('='); eq != std::string::npos && t[0] != ';')
+      t = trim(t.substr(0, eq)) + "=" + trim(t.substr(eq + 1));
+    if (!t.empty()) out.push_back(t);
+    cur.clear();
   };
-  for (const TReadCase& c : cases) {
-    std::string body = "[" + Sjis(kSection) + "]\r\n";
-    if (c.Value) body += Sjis("マナ") + "=" + c.Value + "\r\n";
-    WriteFile(body);
-    EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("マナ"), 0, Path), c.Expected)
-        << "value " << (c.Value ? c.Value : "(missing)");
+  for (char ch : Bytes) {
+    if (ch == '\r' || ch == '\n') flush(); else cur += ch;
+  }
+  flush();
+  return out;
+}
+
+TEST_F(Win32ProfileTest, WritesTheSameLinesAsThePortableProfileFile) {
+  // Wine's profile writer rewrites the whole file from what it parsed: CR LF
+  // line ends, no blanks around names and values, no blank lines. Windows
+  // keeps the other lines as they were, and so does the portable file; in
+  // these cases Wine gives the same lines, not the same bytes.
+  const std::set<std::string> rewritten = {
+      "value replaced in place, line end kept", "new key ends its section, before blank lines",
+      "new key in an LF file", "new section after a final LF", "other lines kept byte for byte"};
+  for (const TWriteCase& c : WriteCases()) {
+    if (c.Before) Put(*c.Before); else DeleteFileA(Path.c_str());
+    EXPECT_TRUE(Profile.WriteProfileString("S", c.Key, c.Value, Path)) << c.What;
+    std::string after = Get().value_or("(no file)");
+    if (rewritten.count(c.What))
+      EXPECT_EQ(Lines(after), Lines(c.After)) << c.What;
+    else
+      EXPECT_EQ(after, c.After) << c.What;
   }
 }
 
-TEST_F(Win32ProfileTest, MissingFileOrSectionGivesTheDefault) {
-  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 0);
-  WriteFile("[Other]\r\nINTERVAL=80\r\n");
-  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 0);
-}
-
-TEST_F(Win32ProfileTest, WritesCreateFileSectionAndKeysAsShiftJisLines) {
-  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "50", Path));
-  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("マナ"), "50", Path));
-  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("総・マナ量"), "30", Path));
-  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "80", Path));
-  std::vector<std::string> want = {"[" + Sjis(kSection) + "]", "INTERVAL=80", Sjis("マナ") + "=50",
-                                   Sjis("総・マナ量") + "=30"};
-  EXPECT_EQ(Lines(), want);
-  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("INTERVAL"), 0, Path), 80);
-  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("マナ"), 0, Path), 50);
-  EXPECT_EQ(Profile.GetProfileInt(Sjis(kSection), Sjis("総・マナ量"), 0, Path), 30);
-}
-
-TEST_F(Win32ProfileTest, MissingSectionIsAddedAtTheEnd) {
-  WriteFile("[Other]\r\nA=1\r\n");
-  ASSERT_TRUE(Profile.WriteProfileString(Sjis(kSection), Sjis("INTERVAL"), "50", Path));
-  std::vector<std::string> lines = Lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.front(), "[Other]");
-  EXPECT_EQ(lines[lines.size() - 2], "[" + Sjis(kSection) + "]");
-  EXPECT_EQ(lines.back(), "INTERVAL=50");
+TEST_F(Win32ProfileTest, ProgramsOwnKeysReadBackWhatWasWritten) {
+  const std::string section = Sjis("Pelgrimセーバーの情報");
+  ASSERT_TRUE(Profile.WriteProfileString(section, "INTERVAL", "50", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(section, Sjis("マナ"), "50", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(section, Sjis("総・マナ量"), "30", Path));
+  ASSERT_TRUE(Profile.WriteProfileString(section, "INTERVAL", "80", Path));
+  // The file holds the Shift-JIS bytes, whatever the system's code page.
+  EXPECT_EQ(Get(), "[" + section + "]\r\nINTERVAL=80\r\n" + Sjis("マナ") + "=50\r\n" +
+                       Sjis("総・マナ量") + "=30\r\n");
+  EXPECT_EQ(Profile.GetProfileInt(section, "INTERVAL", 0, Path), 80);
+  EXPECT_EQ(Profile.GetProfileInt(section, Sjis("マナ"), 0, Path), 50);
+  EXPECT_EQ(Profile.GetProfileInt(section, Sjis("総・マナ量"), 0, Path), 30);
 }
 
 }  // namespace
