@@ -4,5 +4,3 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ROOT"
 PG_NO_ASAN=1 PG_NO_WIN32=1 "$ROOT/scripts/build.sh"
-# Until the saver lands, run what exists: the engine benchmark.
-exec "$ROOT/build/bench/pelgrim-engine-bench" "$@"
