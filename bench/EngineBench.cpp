@@ -2,6 +2,7 @@
 // 200 sprites, each beside the bare memory traffic it cannot beat. Prints the ratios last.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -31,26 +32,37 @@ std::unique_ptr<TBitmap> Desktop(TSize s) {
   return b;
 }
 
+// Runs Ours and Baseline alternately, so that a shared machine's drift hits both alike, and
+// reports each one's mean time and their ratio.
+template <typename TOurs, typename TBaseline>
+void Alternate(benchmark::State& state, TOurs Ours, TBaseline Baseline) {
+  using TClock = std::chrono::steady_clock;
+  TClock::duration ours{}, base{};
+  for (auto _ : state) {
+    auto t0 = TClock::now();
+    Ours();
+    benchmark::ClobberMemory();
+    auto t1 = TClock::now();
+    Baseline();
+    benchmark::ClobberMemory();
+    ours += t1 - t0;
+    base += TClock::now() - t1;
+  }
+  const double n = double(state.iterations());
+  const double us = 1e-3;
+  state.counters["ours_us"] = std::chrono::duration<double, std::nano>(ours).count() * us / n;
+  state.counters["baseline_us"] = std::chrono::duration<double, std::nano>(base).count() * us / n;
+  state.counters["ratio"] = double(ours.count()) / double(base.count());
+}
+
+// The frame restore: Background drawn into BackBuffer, beside memcpy of the same bytes.
 void BM_FrameCopy(benchmark::State& state) {
   const TSize s = Sizes[state.range(0)];
   auto background = Desktop(s);
   TBitmap back(s.W, s.H);
-  for (auto _ : state) {
-    back.Canvas().Draw(0, 0, *background);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(s.W) * s.H * 4);
-}
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  const TSize s = Sizes[state.range(0)];
-  auto background = Desktop(s);
-  TBitmap back(s.W, s.H);
-  for (auto _ : state) {
-    std::memcpy(back.ScanLine(0), background->ScanLine(0), size_t(s.W) * s.H * 4);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(s.W) * s.H * 4);
+  Alternate(
+      state, [&] { back.Canvas().Draw(0, 0, *background); },
+      [&] { std::memcpy(back.ScanLine(0), background->ScanLine(0), size_t(s.W) * s.H * 4); });
 }
 
 // Sprite positions, wholly on the canvas so that every sprite costs its full 64 x 64.
@@ -63,6 +75,8 @@ std::vector<std::pair<int32_t, int32_t>> Positions(TSize s) {
   return p;
 }
 
+// 200 untinted sprites drawn by the list, beside one read and one write of each pixel they
+// cover.
 void BM_DrawSprites(benchmark::State& state) {
   const TSize s = Sizes[state.range(0)];
   auto back = Desktop(s);
@@ -77,37 +91,23 @@ void BM_DrawSprites(benchmark::State& state) {
   list.Images->Add(cell);
   list.Anims[1]->Add(1, 10);
   list.Anims[1]->Add(1, 10);
-  for (auto [x, y] : Positions(s)) list.AddVector(1, x, y, 0, 0);
-  for (auto _ : state) {
-    list.Draw(0, 0);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * SpriteCount);
-}
-
-// One read and one write of each pixel the sprites cover.
-void BM_SpritePixelsReadWrite(benchmark::State& state) {
-  const TSize s = Sizes[state.range(0)];
-  auto back = Desktop(s);
   const auto pos = Positions(s);
-  for (auto _ : state) {
-    for (auto [x, y] : pos) {
-      for (int32_t row = 0; row < SpriteSize; ++row) {
-        uint32_t* __restrict d = back->ScanLine(y + row) + x;
+  for (auto [x, y] : pos) list.AddVector(1, x, y, 0, 0);
+  Alternate(
+      state, [&] { list.Draw(0, 0); },
+      [&] {
+        for (auto [x, y] : pos) {
+          for (int32_t row = 0; row < SpriteSize; ++row) {
+            uint32_t* __restrict d = back->ScanLine(y + row) + x;
 #pragma omp simd
-        for (int32_t i = 0; i < SpriteSize; ++i) d[i] ^= 0x00010101;
-      }
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * SpriteCount);
+            for (int32_t i = 0; i < SpriteSize; ++i) d[i] ^= 0x00010101;
+          }
+        }
+      });
 }
-
 
 BENCHMARK(BM_FrameCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameMemcpy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSprites)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpritePixelsReadWrite)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // Passes every run to the console and keeps its time, for the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -116,9 +116,13 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        Results[r.benchmark_name()] = {r.counters.at("ours_us"), r.counters.at("baseline_us"),
+                                       r.counters.at("ratio")};
   }
-  std::map<std::string, double> Times;
+  struct TResult {
+    double Ours, Baseline, Ratio;
+  };
+  std::map<std::string, TResult> Results;
 };
 
 }  // namespace
@@ -129,23 +133,19 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nsummary (times in microseconds; goals: copy <= 1.2x memcpy, sprites <= 2x "
-              "one read+write)\n");
+  std::printf("\nsummary (mean microseconds, run alternately; goals: frame copy within 1.2x "
+              "of memcpy, sprites within 2x of one read+write)\n");
   for (int64_t i = 0; i < 2; ++i) {
-    auto get = [&](const char* b) {
+    for (const char* b : {"BM_FrameCopy", "BM_DrawSprites"}) {
       char key[64];
       std::snprintf(key, sizeof key, "%s/%lld", b, static_cast<long long>(i));
-      auto it = reporter.Times.find(key);
-      return it == reporter.Times.end() ? 0.0 : it->second;
-    };
-    const double copy = get("BM_FrameCopy"), mem = get("BM_FrameMemcpy");
-    const double draw = get("BM_DrawSprites"), rw = get("BM_SpritePixelsReadWrite");
-    if (copy > 0 && mem > 0)
-      std::printf("  %dx%d frame copy %8.1f  memcpy %8.1f  ratio %.2f\n", Sizes[i].W, Sizes[i].H,
-                  copy, mem, copy / mem);
-    if (draw > 0 && rw > 0)
-      std::printf("  %dx%d 200 sprites %7.1f  read+write %6.1f  ratio %.2f\n", Sizes[i].W,
-                  Sizes[i].H, draw, rw, draw / rw);
+      auto it = reporter.Results.find(key);
+      if (it == reporter.Results.end()) continue;
+      const bool copy = b[3] == 'F';
+      std::printf("  %dx%d  %-20s %8.1f  %-12s %8.1f  ratio %.2f\n", Sizes[i].W, Sizes[i].H,
+                  copy ? "frame copy" : "200 sprites", it->second.Ours,
+                  copy ? "memcpy" : "read+write", it->second.Baseline, it->second.Ratio);
+    }
   }
   return 0;
 }
