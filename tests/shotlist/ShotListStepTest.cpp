@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -57,6 +58,11 @@ struct THomingCase {
   int32_t VX, VY, X, Y, ModeAfter;
   bool TargetKept;
 };
+
+void PrintTo(const THomingCase& c, std::ostream* os) {
+  *os << "base(" << c.BaseVX << "," << c.BaseVY << ")_mode" << c.Mode << "_target(" << c.TargetX
+      << "," << c.TargetY << ")";
+}
 
 class HomingTest : public ShotListStepTest, public testing::WithParamInterface<THomingCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "FailingAlloc.h"
 #include "platform/Messages.h"
@@ -150,6 +151,10 @@ struct TVelocityCase {
   int32_t A, B, C, D, E;  // the method's last arguments
   int32_t VX, VY;
 };
+
+void PrintTo(const TVelocityCase& c, std::ostream* os) {
+  *os << "(" << c.A << "," << c.B << "," << c.C << "," << c.D << "," << c.E << ")";
+}
 
 class AddAngleTest : public ShotListTest, public testing::WithParamInterface<TVelocityCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct TBmpSpec {
   uint32_t Colours = 256;  // palette entries written (and stored in biClrUsed when < 256)
   uint32_t Compression = 0;
 };
+
+void PrintTo(const TBmpSpec& s, std::ostream* os) {
+  *os << s.Bpp << "bit " << s.Width << "x" << s.Height;
+}
 
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
   v[at] = uint8_t(x);
@@ -125,6 +130,36 @@ TEST(BmpReaderTest, EveryPaletteColourOfASheetIsBitExact) {
   ASSERT_TRUE(ReadBmp(file.data(), file.size(), b));
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) EXPECT_EQ(b.ScanLine(y)[x], PaletteWord(y * 16 + x));
+}
+
+TEST(BmpReaderTest, ReadsTheOldCoreHeaderWithItsThreeBytePalette) {
+  // 2 x 2, 8 bits, 256 entries of (B, G, R); pixels 1, 2 (top row) and 3, 255 (bottom row).
+  std::vector<uint8_t> v(14 + 12 + 256 * 3 + 8, 0);
+  v[0] = 'B';
+  v[1] = 'M';
+  const uint32_t off = 14 + 12 + 256 * 3;
+  Put32(v, 10, off);
+  Put32(v, 14, 12);
+  Put16(v, 18, 2);
+  Put16(v, 20, 2);
+  Put16(v, 22, 1);
+  Put16(v, 24, 8);
+  for (uint32_t i = 0; i < 256; ++i) {
+    v[26 + i * 3] = uint8_t(i);
+    v[26 + i * 3 + 1] = uint8_t(255 - i);
+    v[26 + i * 3 + 2] = uint8_t(i * 7);
+  }
+  v[off] = 3;  // bottom row first
+  v[off + 1] = 255;
+  v[off + 4] = 1;
+  v[off + 5] = 2;
+  TBitmap b;
+  TBmpResult r = ReadBmp(v.data(), v.size(), b);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(b.ScanLine(0)[0], PaletteWord(1));
+  EXPECT_EQ(b.ScanLine(0)[1], PaletteWord(2));
+  EXPECT_EQ(b.ScanLine(1)[0], PaletteWord(3));
+  EXPECT_EQ(b.ScanLine(1)[1], PaletteWord(255));
 }
 
 TEST(BmpReaderTest, EveryTruncationFailsAndLeavesTheBitmapAlone) {
