@@ -57,13 +57,16 @@ TEST_F(GameWorld, CullShotsBounds) {
 
 TEST_F(GameWorld, CulledShotStillHitsInItsTickButIsNotDrawnAndIsSwept) {
   Player(300, 200);
-  TShotRec* e = Enemy(640 + 170, 100);
+  // The enemy is past the right edge too: it leaves in this tick, yet the
+  // pass still sees it.
+  Enemy(640 + 170, 100);
   Shot(1, 640 + 200, 100);
   Frame();
-  // The dead shot still made its blast.
+  // The dead shot still made its blast; shot and enemy are swept.
   ASSERT_EQ(Game->Shots->LastIndex(), 1);
   EXPECT_EQ(Game->Shots->Get(1)->Kind, 2);
-  EXPECT_EQ(Game->Shots->Get(1)->X, e->X);
+  EXPECT_EQ(Game->Shots->Get(1)->X, 640 + 170);
+  EXPECT_EQ(Game->Enemies->LastIndex(), 0);
 }
 
 TEST_F(GameWorld, HeldInputKeepsTheAutopilotAtRestUntilTheThousandthFrameAfter) {
