@@ -69,10 +69,10 @@ std::string FormCss(const TForm& Form) {
   if (Form.Font.Italic) css += " font-style: italic;";
   css += " }\n";
   css += R"(
-window.pg-form entry { min-height: 0; min-width: 0; padding: 0 4px; }
+window.pg-form entry { min-height: 0; min-width: 0; padding: 0 2px; }
 window.pg-form button { min-height: 0; min-width: 0; padding: 0 4px; }
 window.pg-form frame > border { border-radius: 0; }
-window.pg-form frame > label { margin: 0 2px; }
+window.pg-form frame > label { margin: 0 2px 0 6px; }
 window.pg-form scrollbar {
   -GtkScrollbar-has-backward-stepper: true;
   -GtkScrollbar-has-forward-stepper: true;
