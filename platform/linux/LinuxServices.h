@@ -92,6 +92,7 @@ class TLinuxServices {
   // Every service of this object, for installing as the process's services.
   TServices Table();
   TLinuxApplication& Application() { return FApplication; }
+  TXConnection& X() { return FX; }
 
  private:
   TXConnection FX;

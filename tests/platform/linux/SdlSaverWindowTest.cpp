@@ -95,7 +95,9 @@ TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
   ev = Drain(200);
   ASSERT_EQ(Count(ev, TWindowEventKind::wkKeyDown), 1);
   for (const auto& e : ev) {
-    if (e.Kind == TWindowEventKind::wkKeyDown) EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
+    if (e.Kind == TWindowEventKind::wkKeyDown) {
+      EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
+    }
   }
 }
 
