@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/Main.h"
+#include "app/SettingF.h"
 #include "saver/PgSaverF.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::unique_ptr<TForm> OpenForm() {
 TModeForms DefaultModeForms() {
   TModeForms f;
   f.CreateSaver = OpenForm<TPgSaver>;
-  // The settings dialog plugs in here: f.CreateSetting = OpenForm<TSetting>;
+  f.CreateSetting = OpenForm<TSetting>;
   return f;
 }
 

@@ -59,6 +59,7 @@ bool TForm::SetProperty(const std::string& Name, const TJsonValue& Value) {
   if (Name == "FormStyle") return PropEnum(Value, styles, FormStyle);
   if (Name == "Color") return PropColor(Value, Color);
   if (Name == "Cursor") return PropString(Value, Cursor);
+  if (Name.starts_with("Font.")) return Font.SetProperty(Name.substr(5), Value);
   if (Name == "Left") return PropInt(Value, Left);
   if (Name == "Top") return PropInt(Value, Top);
   if (Name == "Width" || Name == "ClientWidth") return PropInt(Value, Width);

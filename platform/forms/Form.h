@@ -12,6 +12,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/forms/Component.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Font.h"
 #include "platform/forms/FormLoader.h"
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -32,6 +33,7 @@ class TForm : public TComponent, public TWindowEvents {
   uint32_t Color = clBtnFace;
   std::string Cursor = "crDefault";
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  TFont Font;  // "Font.Name", "Font.Height", ... in descriptions
 
   // Events.
   TNotifyEvent OnCreate, OnActivate, OnPaint, OnClick, OnDestroy;
