@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "platform/linux/GtkFormWindow.h"
 #include "platform/linux/LinuxServices.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   TLinuxServices services;
+  // Framed forms (the settings dialog) get GTK widgets; the saver's
+  // borderless window stays on SDL.
+  UseGtkFormWindows(services.Application());
   return RunPelgrim(args, services.Table());
 }
