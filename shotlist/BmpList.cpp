@@ -47,6 +47,7 @@ TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
         }
       }
     }
+    item->Runs = TOpaqueRuns::Of(item->Mask, item->Image);
     Items.Add(item.get());
   } catch (const std::bad_alloc&) {
     return nullptr;

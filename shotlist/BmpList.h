@@ -6,12 +6,16 @@
 
 #include "platform/Lists.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/OpaqueRuns.h"
 
 struct TBmpItem {
   TBitmap Image;  // the source with every key-coloured pixel black
   TBitmap Mask;   // black where the source is opaque, white where it has the key colour
   int32_t Width = 0;
   int32_t Height = 0;
+  // The opaque runs of Image and Mask, made by Add, so that drawing copies only them. Entries
+  // are never changed after Add; one whose bitmaps are changed must have Runs remade.
+  TOpaqueRuns Runs;
 };
 
 // Indexed list of masked images. Entry 0 is always a 1 x 1 transparent image.

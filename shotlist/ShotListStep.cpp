@@ -104,8 +104,12 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
     const int32_t px = Add32(OffsetX, r->X), py = Add32(OffsetY, r->Y);
     const TBmpItem* item = Images->Get(r->Frame->ImageIndex);
     if (r->Tint == 0) {
-      // Mask with SRCAND, then image with SRCPAINT, fused into one pass over the pixels.
-      DrawMasked(*Canvas, px, py, item->Mask, item->Image);
+      // Mask with SRCAND, then image with SRCPAINT: for the images Add makes, the same
+      // pixels as copying the opaque runs alone.
+      if (item->Runs.Valid)
+        DrawOpaqueRuns(*Canvas, px, py, item->Image, item->Runs);
+      else
+        DrawMasked(*Canvas, px, py, item->Mask, item->Image);
       Canvas->CopyMode = SRCPAINT;
       continue;
     }

@@ -24,17 +24,28 @@ TShotRef::TShotRef(TShotRec* Rec) : FRec(Rec) {
 }
 
 TShotRef& TShotRef::operator=(TShotRec* Rec) {
-  if (Rec != nullptr) ++TShotRecAccess::Refs(Rec);  // first, so that self-assignment keeps the record
-  Reset();
+  // Take the new reference before letting the old one go (they may be the same record), and
+  // touch nothing of *this afterwards: releasing the old record may free the record that
+  // holds this very reference.
+  TShotRec* old = FRec;
+  if (Rec != nullptr) ++TShotRecAccess::Refs(Rec);
   FRec = Rec;
+  if (old != nullptr) {
+    --TShotRecAccess::Refs(old);
+    TShotRecAccess::ReleaseIfUnused(old);
+  }
   return *this;
 }
 
 TShotRef& TShotRef::operator=(TShotRef&& Other) noexcept {
   if (this != &Other) {
-    Reset();
+    TShotRec* old = FRec;
     FRec = Other.FRec;
     Other.FRec = nullptr;
+    if (old != nullptr) {
+      --TShotRecAccess::Refs(old);
+      TShotRecAccess::ReleaseIfUnused(old);
+    }
   }
   return *this;
 }
@@ -61,9 +72,15 @@ void FreeShotRec(TShotRec* Rec) { UnlistShotRec(Rec); }
 
 void UnlistShotRec(TShotRec* Rec) {
   TShotRecAccess::SetListed(Rec, false);
+  // Sweep only takes dead records; a list's destructor takes live ones too, and those must
+  // read as gone to whoever still homes on them.
+  Rec->Alive = false;
   // Out of its list it is never stepped again: its own target is dead weight, and keeping
-  // it could hold a cycle of records alive for ever.
+  // it could hold a cycle of records alive for ever. The extra reference keeps Rec while
+  // its target (perhaps Rec itself) is let go.
+  ++TShotRecAccess::Refs(Rec);
   Rec->Target = nullptr;
+  --TShotRecAccess::Refs(Rec);
   TShotRecAccess::ReleaseIfUnused(Rec);
 }
 

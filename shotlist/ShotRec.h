@@ -8,8 +8,8 @@
 // targeting each other. Records kept this way are therefore bounded by the references held by
 // records still in lists (plus any TShotRef the game keeps itself). A plain TShotRec* does not
 // keep a record; it is valid until the Sweep that takes the record out. After its list is
-// destroyed a kept record's Frame and Step point at freed chains; only Alive, X and Y of such
-// a record are read.
+// destroyed its records read as dead (Alive False); a kept one's Frame and Step point at
+// freed chains, and only its Alive, X and Y are read.
 #pragma once
 
 #include <cstddef>

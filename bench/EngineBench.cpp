@@ -1,0 +1,151 @@
+// Speed of the per-frame pixel work: restoring the frame from the desktop copy, and drawing
+// 200 sprites, each beside the bare memory traffic it cannot beat. Prints the ratios last.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Graphics.h"
+#include "shotlist/ShotList.h"
+
+namespace {
+
+constexpr int32_t SpriteCount = 200;
+constexpr int32_t SpriteSize = 64;
+
+struct TSize {
+  int32_t W, H;
+};
+constexpr TSize Sizes[] = {{1920, 1080}, {3840, 2160}};
+
+std::unique_ptr<TBitmap> Desktop(TSize s) {
+  auto b = std::make_unique<TBitmap>(s.W, s.H);
+  std::mt19937 rng(1);
+  for (int32_t y = 0; y < s.H; ++y)
+    for (int32_t x = 0; x < s.W; ++x) b->ScanLine(y)[x] = rng() & 0xFFFFFF;
+  return b;
+}
+
+// Runs Ours and Baseline alternately, so that a shared machine's drift hits both alike, and
+// reports each one's mean time and their ratio.
+template <typename TOurs, typename TBaseline>
+void Alternate(benchmark::State& state, TOurs Ours, TBaseline Baseline) {
+  using TClock = std::chrono::steady_clock;
+  TClock::duration ours{}, base{};
+  for (auto _ : state) {
+    auto t0 = TClock::now();
+    Ours();
+    benchmark::ClobberMemory();
+    auto t1 = TClock::now();
+    Baseline();
+    benchmark::ClobberMemory();
+    ours += t1 - t0;
+    base += TClock::now() - t1;
+  }
+  const double n = double(state.iterations());
+  const double us = 1e-3;
+  state.counters["ours_us"] = std::chrono::duration<double, std::nano>(ours).count() * us / n;
+  state.counters["baseline_us"] = std::chrono::duration<double, std::nano>(base).count() * us / n;
+  state.counters["ratio"] = double(ours.count()) / double(base.count());
+}
+
+// The frame restore: Background drawn into BackBuffer, beside memcpy of the same bytes.
+void BM_FrameCopy(benchmark::State& state) {
+  const TSize s = Sizes[state.range(0)];
+  auto background = Desktop(s);
+  TBitmap back(s.W, s.H);
+  Alternate(
+      state, [&] { back.Canvas().Draw(0, 0, *background); },
+      [&] { std::memcpy(back.ScanLine(0), background->ScanLine(0), size_t(s.W) * s.H * 4); });
+}
+
+// Sprite positions, wholly on the canvas so that every sprite costs its full 64 x 64.
+std::vector<std::pair<int32_t, int32_t>> Positions(TSize s) {
+  std::mt19937 rng(2);
+  std::vector<std::pair<int32_t, int32_t>> p;
+  for (int i = 0; i < SpriteCount; ++i)
+    p.emplace_back(int32_t(rng() % uint32_t(s.W - SpriteSize)),
+                   int32_t(rng() % uint32_t(s.H - SpriteSize)));
+  return p;
+}
+
+// 200 untinted sprites drawn by the list, beside one read and one write of each pixel they
+// cover.
+void BM_DrawSprites(benchmark::State& state) {
+  const TSize s = Sizes[state.range(0)];
+  auto back = Desktop(s);
+  TShotList list(&back->Canvas());
+  // A disc on a key-coloured square, as the sheets' sprites are.
+  TBitmap cell(SpriteSize, SpriteSize);
+  for (int32_t y = 0; y < SpriteSize; ++y)
+    for (int32_t x = 0; x < SpriteSize; ++x) {
+      const int32_t dx = x - 32, dy = y - 32;
+      cell.Canvas().SetPixels(x, y, dx * dx + dy * dy < 30 * 30 ? 0x00204080 + x : 0x00FF00FF);
+    }
+  list.Images->Add(cell);
+  list.Anims[1]->Add(1, 10);
+  list.Anims[1]->Add(1, 10);
+  const auto pos = Positions(s);
+  for (auto [x, y] : pos) list.AddVector(1, x, y, 0, 0);
+  Alternate(
+      state, [&] { list.Draw(0, 0); },
+      [&] {
+        for (auto [x, y] : pos) {
+          for (int32_t row = 0; row < SpriteSize; ++row) {
+            uint32_t* __restrict d = back->ScanLine(y + row) + x;
+#pragma omp simd
+            for (int32_t i = 0; i < SpriteSize; ++i) d[i] ^= 0x00010101;
+          }
+        }
+      });
+}
+
+BENCHMARK(BM_FrameCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSprites)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Passes every run to the console and keeps its time, for the ratios at the end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        Results[r.benchmark_name()] = {r.counters.at("ours_us"), r.counters.at("baseline_us"),
+                                       r.counters.at("ratio")};
+  }
+  struct TResult {
+    double Ours, Baseline, Ratio;
+  };
+  std::map<std::string, TResult> Results;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("\nsummary (mean microseconds, run alternately; goals: frame copy within 1.2x "
+              "of memcpy, sprites within 2x of one read+write)\n");
+  for (int64_t i = 0; i < 2; ++i) {
+    for (const char* b : {"BM_FrameCopy", "BM_DrawSprites"}) {
+      char key[64];
+      std::snprintf(key, sizeof key, "%s/%lld", b, static_cast<long long>(i));
+      auto it = reporter.Results.find(key);
+      if (it == reporter.Results.end()) continue;
+      const bool copy = b[3] == 'F';
+      std::printf("  %dx%d  %-20s %8.1f  %-12s %8.1f  ratio %.2f\n", Sizes[i].W, Sizes[i].H,
+                  copy ? "frame copy" : "200 sprites", it->second.Ours,
+                  copy ? "memcpy" : "read+write", it->second.Baseline, it->second.Ratio);
+    }
+  }
+  return 0;
+}
