@@ -73,6 +73,7 @@ run_suite() {
 run_suite "unit and end-to-end tests (build/)" build
 [[ -d build-asan ]] && run_suite "sanitizer build (build-asan/)" build-asan
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
+  ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true
   run_suite "Windows build under Wine (build-win32/)" build-win32
 fi
 

@@ -96,7 +96,9 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
         EXPECT_EQ(app.Runs, 0);
         break;
     }
-    if (c.Mode != rmPassword) EXPECT_TRUE(app.MessageBoxes.empty()) << shown;
+    if (c.Mode != rmPassword) {
+      EXPECT_TRUE(app.MessageBoxes.empty()) << shown;
+    }
     EXPECT_EQ(env.Guard.Held.count("PELGRIM_SAVER"), 1u);
   }
 }

@@ -126,6 +126,9 @@ TEST_F(IniProfileTest, WritesInPlaceAppendsOrCreates) {
 }
 
 TEST_F(IniProfileTest, SameValueLeavesTheFileAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows run-time reports no link counts";
+#endif
   Put("[S]\r\nK = 50 \r\n");
   // A second link to the file shows whether it was replaced: a rewrite
   // renames a new file over the name and the link count drops.
@@ -153,6 +156,9 @@ TEST_F(IniProfileTest, RefusesWhatItCannotDoSafely) {
 }
 
 TEST_F(IniProfileTest, WritesThroughASymlinkToItsTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows run-time makes no symbolic links";
+#endif
   Put("[S]\r\nA=1\r\n");
   fs::path link = Env.Folder / "link.INI";
   fs::create_symlink(File, link);
