@@ -56,9 +56,12 @@ class Dialog:
         time.sleep(0.3)
 
     def click(self, point, times=1):
+        # The widget must see the pointer arrive before the press (an entry
+        # ignores a press that comes with the move).
+        self.rig.x("xdotool", "mousemove", "--window", self.win, str(point[0]), str(point[1]))
+        time.sleep(0.15)
         for _ in range(times):
-            self.rig.x("xdotool", "mousemove", "--window", self.win, str(point[0]), str(point[1]),
-                       "click", "1")
+            self.rig.x("xdotool", "click", "1")
             time.sleep(0.05)
         self.settle()
 
@@ -142,6 +145,23 @@ def case_typing_and_arrows_then_ok(rig):
     rig.ends(d.p)
     data = raw_settings(rig)
     check(data == ("[%s]\r\nINTERVAL=75\r\n総・マナ量=52\r\n" % SECTION).encode("cp932"),
+          "settings file holds %r" % data)
+
+
+def case_paste_then_ok(rig):
+    d = Dialog(rig)
+    d.click(SCB2_RIGHT)
+    d.keys("End")                    # scb2 at Max, Edit2 "100"
+    d.click(EDIT2)
+    d.keys("End")
+    d.type("0")                      # "1000": the bar stands at Max already, the text stays
+    d.keys("ctrl+a", "ctrl+c")
+    d.click(EDIT1)
+    d.keys("ctrl+a", "ctrl+v")       # pasted over 50: the bar to Max, the edit "100"
+    d.click(OK)
+    rig.ends(d.p)
+    data = raw_settings(rig)
+    check(data == ("[%s]\r\nINTERVAL=100\r\n総・マナ量=100\r\n" % SECTION).encode("cp932"),
           "settings file holds %r" % data)
 
 
