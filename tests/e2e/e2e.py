@@ -184,6 +184,7 @@ def case_preview(rig):
 
 
 def case_password_box(rig):
+    rig.x("xdotool", "mousemove", "5", "5")  # keys must not depend on the pointer
     p = rig.start("/a")
     deadline = time.time() + 15
     win = ""
@@ -192,10 +193,8 @@ def case_password_box(rig):
         check(time.time() < deadline, "no box appeared")
         time.sleep(0.1)
         win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^Pelgrimセーバー$")
-    win = win.split()[0]
-    # The box must show the text: GTK puts it in a label the window is sized for.
+    # No window manager hands the box the keyboard here: it takes it itself.
     rig.still_runs(p, 0.3)
-    rig.x("xdotool", "windowfocus", "--sync", win)
     rig.x("xdotool", "key", "Return")
     rig.ends(p)
     check(not os.path.exists(rig.ini), "the password box touched the settings file")
