@@ -47,6 +47,7 @@ class Rig:
         self.procs = []
         self.pattern = os.path.join(self.dir, "desktop.png")
         self.env = dict(os.environ)
+        self.picture = None
 
     def close(self):
         for p in self.procs:
@@ -90,20 +91,23 @@ class Rig:
         return int(m.group(1)), int(m.group(2))
 
     def paint_desktop(self):
-        """A known picture on the X root, after Wine's desktop process (which
-        paints the root when it starts) is up."""
-        if not os.path.exists(self.pattern):
+        """A known picture over the whole X screen, in a plain X window: the
+        desktop the saver copies. (Not the root's background: Wine's desktop
+        process paints the root black whenever it is exposed.)"""
+        if self.picture is None:
             w, h = self.screen_size()
             self.x("convert", "-size", "%dx%d" % (w, h), "-seed", "7", "plasma:", "-depth", "8",
                    self.pattern, check_rc=True)
-        q = self.wine("cmd", "/c", "exit")
-        q.wait(timeout=START)
-        for _ in range(20):
-            self.x("display", "-window", "root", self.pattern)
-            if self.differing(self.pattern) == 0:
-                return
-            time.sleep(0.3)
-        raise Failure("could not put a picture on the desktop")
+            self.picture = subprocess.Popen(
+                ["display", "-geometry", "+0+0", "-borderwidth", "0", "-title", "pg-desktop",
+                 self.pattern], env=self.env, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.procs.append(self.picture)
+        deadline = time.time() + START
+        while self.differing(self.pattern) != 0:
+            check(self.picture.poll() is None, "could not show the desktop picture")
+            check(time.time() < deadline, "the desktop picture did not show")
+            time.sleep(0.2)
 
     def screenshot(self, name):
         path = os.path.join(self.dir, name)
