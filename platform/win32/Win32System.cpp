@@ -19,36 +19,54 @@ TGuardResult TWin32Guard::CreateGuard(const std::string& Name) {
   return h ? grCreated : grFailed;
 }
 
-std::string AnsiPath(const std::filesystem::path& Path) {
-  const std::wstring& w = Path.native();
+namespace {
+
+// Text in the process's code page; false when a character has no place there.
+bool ToAnsi(const std::wstring& w, std::string& out) {
   BOOL lossy = FALSE;
   int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, nullptr, 0, nullptr,
                               &lossy);
-  std::wstring use = w;
-  if (lossy) {
-    // A short name exists only for an existing file; make the file first (an
-    // empty profile reads as missing keys) so that its short name can be had.
-    HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (n <= 0) return false;
+  out.assign(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n) - 1);
+  return !lossy;
+}
+
+std::wstring ShortName(const std::wstring& w) {
+  DWORD len = GetShortPathNameW(w.c_str(), nullptr, 0);
+  if (!len) return {};
+  std::wstring s(len, L'\0');
+  len = GetShortPathNameW(w.c_str(), s.data(), len);
+  s.resize(len);
+  return s;
+}
+
+}  // namespace
+
+bool AnsiPath(const std::filesystem::path& Path, bool Create, std::string& Out) {
+  if (ToAnsi(Path.native(), Out)) return true;
+  // The short (8.3) names are ASCII. The folder has one already; the file
+  // has one only once it exists, so a write makes it first (an empty profile
+  // reads as missing keys) and a read of a missing file has nothing to read.
+  std::wstring dir = ShortName(Path.parent_path().native());
+  std::wstring name = Path.filename().native();
+  std::string test;
+  if (!dir.empty() && ToAnsi(name, test))
+    return ToAnsi(dir + L"\\" + name, Out);
+  if (Create) {
+    HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    DWORD len = GetShortPathNameW(w.c_str(), nullptr, 0);
-    if (len) {
-      std::wstring s(len, L'\0');
-      len = GetShortPathNameW(w.c_str(), s.data(), len);
-      s.resize(len);
-      use = s;
-    }
-    n = WideCharToMultiByte(CP_ACP, 0, use.c_str(), -1, nullptr, 0, nullptr, nullptr);
   }
-  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-  WideCharToMultiByte(CP_ACP, 0, use.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
+  std::wstring full = ShortName(Path.native());
+  return !full.empty() && ToAnsi(full, Out);
 }
 
 int32_t TWin32Profile::GetProfileInt(const std::string& Section, const std::string& Key,
                                      int32_t Default, const std::filesystem::path& File) {
-  std::string p = AnsiPath(File);
+  std::string p;
+  if (!AnsiPath(File, false, p)) return Default;
   return static_cast<int32_t>(
       GetPrivateProfileIntA(Section.c_str(), Key.c_str(), Default, p.c_str()));
 }
@@ -56,7 +74,8 @@ int32_t TWin32Profile::GetProfileInt(const std::string& Section, const std::stri
 bool TWin32Profile::WriteProfileString(const std::string& Section, const std::string& Key,
                                        const std::string& Value,
                                        const std::filesystem::path& File) {
-  std::string p = AnsiPath(File);
+  std::string p;
+  if (!AnsiPath(File, true, p)) return false;
   return WritePrivateProfileStringA(Section.c_str(), Key.c_str(), Value.c_str(), p.c_str()) != 0;
 }
 

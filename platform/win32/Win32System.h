@@ -54,8 +54,10 @@ class TWin32KeyState : public TKeyStateService {
 // Full path of the running executable, of any length.
 std::filesystem::path ModulePath();
 // A path the ANSI functions can open: Path in the process's code page, or,
-// where that code page cannot spell it, the file's short (8.3) name.
-std::string AnsiPath(const std::filesystem::path& Path);
+// where that code page cannot spell it, its short (8.3) form; Create makes a
+// missing file when only that gives it a short name. False when there is no
+// such spelling (a missing file that is not to be made, say).
+bool AnsiPath(const std::filesystem::path& Path, bool Create, std::string& Out);
 // The arguments after the program path, as Windows' own splitter gives them
 // (blanks separate, double quotes group and are removed), in UTF-8.
 std::vector<std::string> CommandLineArgs();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -113,6 +114,35 @@ TEST_F(Win32ProfileTest, ProgramsOwnKeysReadBackWhatWasWritten) {
   EXPECT_EQ(Profile.GetProfileInt(section, "INTERVAL", 0, Path), 80);
   EXPECT_EQ(Profile.GetProfileInt(section, Sjis("マナ"), 0, Path), 50);
   EXPECT_EQ(Profile.GetProfileInt(section, Sjis("総・マナ量"), 0, Path), 30);
+}
+
+TEST_F(Win32ProfileTest, WorksInAFolderTheCodePageCannotSpell) {
+  // The settings file lives beside the executable, wherever the user put it;
+  // the ANSI functions get a name they can open even on a Western system.
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::wstring dir = std::wstring(tmp) + L"pg_\u30BB\u30FC\u30D0\u30FC_" +
+                     std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+  std::filesystem::path file = std::filesystem::path(dir) / L"Pelgrim.INI";
+  EXPECT_EQ(Profile.GetProfileInt("S", "INTERVAL", -77, file), -77);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a read made the file";
+  // A file whose own name the code page cannot spell, as a renamed copy of
+  // the executable would have.
+  std::filesystem::path own = std::filesystem::path(dir) / L"\u30D4\u30EB.INI";
+  EXPECT_EQ(Profile.GetProfileInt("S", "INTERVAL", -77, own), -77);
+  EXPECT_FALSE(std::filesystem::exists(own)) << "a read made the file";
+  EXPECT_TRUE(Profile.WriteProfileString("S", "INTERVAL", "60", own));
+  EXPECT_EQ(Profile.GetProfileInt("S", "INTERVAL", 0, own), 60);
+  DeleteFileW(own.c_str());
+  EXPECT_TRUE(Profile.WriteProfileString("S", "INTERVAL", "70", file));
+  EXPECT_EQ(Profile.GetProfileInt("S", "INTERVAL", 0, file), 70);
+  std::ifstream in(file, std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(body, "[S]\r\nINTERVAL=70\r\n");
+  in.close();
+  DeleteFileW(file.c_str());
+  RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace

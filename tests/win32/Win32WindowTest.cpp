@@ -157,6 +157,34 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
   EXPECT_TRUE(same) << "first pixel read " << std::hex << shot.ScanLine(0)[0];
 }
 
+TEST_F(Win32WindowTest, WaitSleepsUntilAMessageComesAndLeavesItQueued) {
+  TRecordingForm form;
+  auto w = Make(form, true);
+  App.ProcessMessages();
+  PostMessageW(Wnd(w), WM_KEYDOWN, 'Q', 0);
+  uint32_t t0 = GetTickCount();
+  App.WaitMessage(20000);
+  // A wait that ignored the queue would have slept the whole 20 s.
+  EXPECT_LT(GetTickCount() - t0, 10000u);
+  EXPECT_TRUE(form.Keys.empty()) << "the wait dispatched";
+  App.ProcessMessages();
+  EXPECT_EQ(form.Keys, (std::vector<uint16_t>{'Q'}));
+}
+
+TEST_F(Win32WindowTest, ProcessMessagesLeavesTheQuitForTheMessageLoop) {
+  TRecordingForm form;
+  auto w = Make(form, true);
+  App.ProcessMessages();
+  PostMessageW(Wnd(w), WM_KEYDOWN, 'A', 0);
+  PostQuitMessage(0);
+  App.ProcessMessages();
+  EXPECT_EQ(form.Keys, (std::vector<uint16_t>{'A'}));
+  // The quit is there again for the loop that runs the application.
+  MSG m{};
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+}
+
 // A dialog-like form: a group box holding an edit and a scroll bar that keep
 // each other in step, as the settings dialog's pairs do.
 class TPairForm : public TRecordingForm {
