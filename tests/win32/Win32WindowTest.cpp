@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class TRecordingForm : public TForm {
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Wine hands the Unix environment on: no DISPLAY, no windows at all.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh starts one)";
     App.Initialize();
     ASSERT_NE(App.AppWindow(), nullptr) << "no window: Wine needs an X display here";
   }
