@@ -149,6 +149,17 @@ void TWin32ControlHost::ShowModel(TItem& Item) {
 }
 
 bool TWin32ControlHost::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_COMMAND && LParam == 0 && (LOWORD(WParam) == IDOK || LOWORD(WParam) == IDCANCEL)) {
+    // Enter and Escape, as the dialog manager reports them: they press the
+    // button marked for them, if the form marks one.
+    for (TItem& it : FItems)
+      if (auto* b = dynamic_cast<TButton*>(it.Model);
+          b && (LOWORD(WParam) == IDOK ? b->Default : b->Cancel)) {
+        b->Click();
+        return true;
+      }
+    return false;
+  }
   if (Msg == WM_COMMAND) {
     TItem* it = Find(reinterpret_cast<HWND>(LParam));
     if (!it) return false;

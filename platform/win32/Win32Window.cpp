@@ -203,7 +203,9 @@ LRESULT TWin32Window::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (LOWORD(WParam) == WA_INACTIVE) {
         FFocus = GetFocus();
       } else {
-        if (FFocus && IsChild(FWnd, FFocus)) SetFocus(FFocus);
+        // The focus goes back to the control that had it, else to the window
+        // itself: with no focus at all, keys would arrive as system keys.
+        SetFocus(FFocus && IsChild(FWnd, FFocus) ? FFocus : FWnd);
         FEvents.WindowActivate();
       }
       return 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/Button.h"
 #include "platform/forms/Edit.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/GroupBox.h"
@@ -324,6 +325,30 @@ TEST_F(Win32WindowTest, DialogFontIsTheDesignedOne) {
   LONG style = GetWindowLongW(Wnd(w), GWL_STYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST_F(Win32WindowTest, ButtonsClickOnTheMouseAndOnlyAMarkedOneOnEnter) {
+  TPairForm form;
+  auto* ok = form.Add<TButton>(nullptr);
+  ok->SetCaption("OK");
+  ok->Left = 312;
+  ok->Top = 48;
+  ok->Width = 89;
+  ok->Height = 25;
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  auto w = Make(form, false, 413, 173);
+  auto* win = static_cast<pgwin::TWin32Window*>(w.get());
+  HWND b = win->Controls().WidgetOf(ok);
+  ASSERT_NE(b, nullptr);
+  SendMessageW(b, BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  // Enter as the dialog manager reports it: no button is marked, nothing.
+  SendMessageW(Wnd(w), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(clicks, 1);
+  ok->Default = true;
+  SendMessageW(Wnd(w), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
