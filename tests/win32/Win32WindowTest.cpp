@@ -19,6 +19,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/PgWindows.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Window.h"
 
 namespace {
@@ -349,6 +350,29 @@ TEST_F(Win32WindowTest, ButtonsClickOnTheMouseAndOnlyAMarkedOneOnEnter) {
   ok->Default = true;
   SendMessageW(Wnd(w), WM_COMMAND, IDOK, 0);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Win32WindowTest, KeyStateSeesAKeyWhileItIsDown) {
+  TRecordingForm form;
+  auto w = Make(form, true);
+  w->Show();
+  App.ProcessMessages();
+  pgwin::TWin32KeyState keys;
+  auto press = [](WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+  };
+  press('Z', true);
+  App.ProcessMessages();
+  EXPECT_TRUE(keys.GetAsyncKeyState('Z') & 0x8000);
+  EXPECT_FALSE(keys.GetAsyncKeyState('X') & 0x8000);
+  press('Z', false);
+  App.ProcessMessages();
+  EXPECT_FALSE(keys.GetAsyncKeyState('Z') & 0x8000);
+  EXPECT_EQ(keys.GetAsyncKeyState(0), 0);
 }
 
 }  // namespace
