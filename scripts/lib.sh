@@ -9,10 +9,10 @@ PG_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libpng-dev libgif-dev
   libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic
+  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic
 )
 # Packages of the Windows cross build and its tests under Wine (i386).
-PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386)
+PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
 
 missing_packages() {
   local p
@@ -40,4 +40,24 @@ ensure_packages() {
     echo "  sudo apt-get install $missing" >&2
     return 1
   fi
+}
+
+# ensure_locales NAME...: generates missing glibc locales (e.g. ja_JP.UTF-8,
+# which the Wine tests run in so that Wine uses code page 932). Root only;
+# otherwise prints what to do and fails.
+ensure_locales() {
+  local l missing=()
+  for l in "$@"; do
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing+=("$l")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing locales ${missing[*]}: enable them in /etc/locale.gen and run locale-gen" >&2
+    return 1
+  fi
+  ensure_packages locales
+  for l in "${missing[@]}"; do
+    grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >>/etc/locale.gen
+  done
+  locale-gen >/dev/null
 }

@@ -19,17 +19,26 @@ XVFB_PID=
 cleanup() { [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null; }
 trap cleanup EXIT
 start_xvfb() {
-  local n
-  for n in $(seq 90 120); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=":$n"; return 0; fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=
+  # -displayfd lets the server take a free display number itself; probing
+  # numbers by hand can end up talking to another user's server on a busy
+  # machine.
+  local numfile
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local n=
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    [[ -n $n ]] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$numfile"
+  if [[ -n $n ]] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    return 0
+  fi
+  kill "$XVFB_PID" 2>/dev/null; XVFB_PID=
   echo "could not start Xvfb; end-to-end tests will fail" >&2
   return 1
 }
@@ -64,6 +73,7 @@ run_suite() {
 run_suite "unit and end-to-end tests (build/)" build
 [[ -d build-asan ]] && run_suite "sanitizer build (build-asan/)" build-asan
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
+  ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true
   run_suite "Windows build under Wine (build-win32/)" build-win32
 fi
 

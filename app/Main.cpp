@@ -1,0 +1,65 @@
+#include "app/Main.h"
+
+#include "platform/forms/Form.h"
+
+const char* const GuardName = "PELGRIM_SAVER";
+const char* const SaverTitle = "Pelgrim\uFF5EPelgrim\u30BB\u30FC\u30D0\u30FC";
+const char* const SettingsTitle = "Pelgrim\u30BB\u30FC\u30D0\u30FC";
+const char* const PasswordMessage =
+    "\u30D1\u30B9\u30EF\u30FC\u30C9\u306F\u4F7F\u3048\u307E\u305B\u3093\u3002";
+
+std::string NormaliseArgument(std::string_view Argument) {
+  std::string s(Argument);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  size_t first = 0, last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 32) --last;
+  return s.substr(first, last - first);
+}
+
+TRunMode ChooseMode(const std::vector<std::string>& Args) {
+  if (Args.empty()) return rmSettings;
+  std::string a = NormaliseArgument(Args[0]);
+  if (a == "/A" || a == "-A") return rmPassword;
+  if (a == "/P" || a == "-P") return rmPreview;
+  if (a == "/S" || a == "-S") return rmSaver;
+  return rmSettings;
+}
+
+namespace {
+
+void RunWindowed(TApplicationService& App, const std::function<std::unique_ptr<TForm>()>& Create) {
+  std::unique_ptr<TForm> form = Create ? Create() : nullptr;
+  // The form outlives the loop: its window and handlers are in use until
+  // the loop has returned.
+  if (form) App.Run();
+}
+
+}  // namespace
+
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms) {
+  SetServices(S);
+  if (S.Guard && S.Guard->CreateGuard(GuardName) == grAlreadyExists) return 0;
+  TApplicationService& app = *S.Application;
+  switch (ChooseMode(Args)) {
+    case rmPassword:
+      app.ShowMessageBox(PasswordMessage, SettingsTitle, MessageBoxOk);
+      break;
+    case rmPreview:
+      break;
+    case rmSaver:
+      app.Initialize();
+      app.SetTitle(SaverTitle);
+      // No taskbar button and no entry in the task switcher for the saver.
+      app.SetExStyle(app.GetExStyle() | ExStyleToolWindow);
+      RunWindowed(app, Forms.CreateSaver);
+      break;
+    case rmSettings:
+      app.Initialize();
+      app.SetTitle(SettingsTitle);
+      RunWindowed(app, Forms.CreateSetting);
+      break;
+  }
+  return 0;
+}

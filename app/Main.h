@@ -1,0 +1,45 @@
+// Program entry as portable logic: the single-instance guard, the screen
+// saver's command line and the four modes. The platform's own main (or
+// WinMain) lives in its backend and calls RunPelgrim.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Services.h"
+
+class TForm;
+
+extern const char* const GuardName;        // "PELGRIM_SAVER"
+extern const char* const SaverTitle;       // UTF-8
+extern const char* const SettingsTitle;    // UTF-8, also the message box caption
+extern const char* const PasswordMessage;  // UTF-8
+
+enum TRunMode : uint8_t { rmSaver, rmSettings, rmPassword, rmPreview };
+
+// ASCII a-z upper-cased, then every character of code 32 or less trimmed
+// from both ends.
+std::string NormaliseArgument(std::string_view Argument);
+// The mode the first argument asks for (Args holds the arguments after the
+// program path; only the first counts): "/A" "-A" password, "/P" "-P"
+// preview, "/S" "-S" saver, anything else or nothing the settings dialog.
+TRunMode ChooseMode(const std::vector<std::string>& Args);
+
+// The main forms of the two windowed modes. Each makes and opens its form
+// (its creation handler has run when it returns); an empty function, or a
+// null result, means the mode has no window and its message loop returns at
+// once.
+struct TModeForms {
+  std::function<std::unique_ptr<TForm>()> CreateSaver;
+  std::function<std::unique_ptr<TForm>()> CreateSetting;
+};
+// The program's own forms: the saver window and the settings dialog.
+TModeForms DefaultModeForms();
+
+// Installs Services and runs the program for Args; returns the exit code,
+// 0 on every path.
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms);
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S);

@@ -1,0 +1,116 @@
+// CPU cost of the running saver on Linux: the real program in saver mode on
+// the current X display, measured for a stretch of wall time after a warm-up.
+// Prints the whole process's CPU seconds per wall second and the share of it
+// spent presenting frames. Run through bench/saver_cpu.sh for a private Xvfb.
+//   pelgrim-saver-cpu [WARMUP_S [MEASURE_S]]
+#include <SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/Main.h"
+#include "platform/linux/LinuxServices.h"
+
+namespace {
+
+double Now(clockid_t Clock) {
+  timespec ts{};
+  clock_gettime(Clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpu() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+struct TStats {
+  double Warmup = 2, Measure = 10;
+  double Start = -1, StartCpu = 0, PresentCpu = 0, End = -1, EndCpu = 0;
+  long Frames = 0;
+  double Began = Now(CLOCK_MONOTONIC);
+};
+
+// The saver's window with a stopwatch around each present; it closes itself
+// once the measured stretch is over.
+class TTimedWindow : public TNativeWindow {
+ public:
+  TTimedWindow(std::unique_ptr<TNativeWindow> Inner, TStats& S) : FInner(std::move(Inner)), FS(S) {}
+  THandle Handle() const override { return FInner->Handle(); }
+  void SetBounds(int32_t L, int32_t T, int32_t W, int32_t H) override { FInner->SetBounds(L, T, W, H); }
+  void Show() override { FInner->Show(); }
+  void Close() override { FInner->Close(); }
+  void Present(const TBitmap& B) override {
+    const double wall = Now(CLOCK_MONOTONIC) - FS.Began;
+    const bool measuring = FS.Start >= 0 && FS.End < 0;
+    if (FS.Start < 0 && wall >= FS.Warmup) {
+      FS.Start = wall;
+      FS.StartCpu = ProcessCpu();
+    }
+    const double t0 = Now(CLOCK_THREAD_CPUTIME_ID);
+    FInner->Present(B);
+    if (measuring) {
+      FS.PresentCpu += Now(CLOCK_THREAD_CPUTIME_ID) - t0;
+      ++FS.Frames;
+    }
+    if (FS.Start >= 0 && FS.End < 0 && wall - FS.Start >= FS.Measure) {
+      FS.End = wall;
+      FS.EndCpu = ProcessCpu();
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = static_cast<uint32_t>(Handle());
+      SDL_PushEvent(&e);
+    }
+  }
+
+ private:
+  std::unique_ptr<TNativeWindow> FInner;
+  TStats& FS;
+};
+
+class TTimedApplication : public TLinuxApplication {
+ public:
+  explicit TTimedApplication(TStats& S) : FS(S) {}
+  std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
+                                                  TWindowEvents& Events) override {
+    auto w = TLinuxApplication::CreateFormWindow(Style, Events);
+    if (!w) return w;
+    return std::make_unique<TTimedWindow>(std::move(w), FS);
+  }
+
+ private:
+  TStats& FS;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TStats st;
+  if (argc > 1) st.Warmup = std::atof(argv[1]);
+  if (argc > 2) st.Measure = std::atof(argv[2]);
+  TLinuxServices services;
+  TTimedApplication app(st);
+  TServices table = services.Table();
+  table.Application = &app;
+  table.Desktop = nullptr;
+  TLinuxDesktop desktop(services.X(), app);
+  table.Desktop = &desktop;
+  RunPelgrim({"/S"}, table);
+  if (st.End < 0) {
+    std::fprintf(stderr, "the saver ended before the measurement was done\n");
+    return 1;
+  }
+  const double wall = st.End - st.Start, cpu = st.EndCpu - st.StartCpu;
+  std::printf("frames %ld in %.2f s wall (%.1f per second)\n", st.Frames, wall, st.Frames / wall);
+  std::printf("process CPU %.3f s per wall second\n", cpu / wall);
+  std::printf("present    %.3f s per wall second (%.0f%% of the process), %.2f ms per frame\n",
+              st.PresentCpu / wall, cpu > 0 ? 100 * st.PresentCpu / cpu : 0.0,
+              st.Frames > 0 ? 1000 * st.PresentCpu / st.Frames : 0.0);
+  return 0;
+}

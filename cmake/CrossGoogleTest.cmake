@@ -1,0 +1,12 @@
+# GoogleTest and GoogleMock built from Debian's sources (package googletest)
+# for the cross target, under the names find_package(GTest) gives natively.
+set(PG_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${PG_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+foreach(lib gtest gtest_main gmock gmock_main)
+  if(NOT TARGET GTest::${lib})
+    add_library(GTest::${lib} ALIAS ${lib})
+  endif()
+endforeach()

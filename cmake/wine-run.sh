@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGS...]: runs a cross-built program under Wine
+# in the 32-bit prefix PREFIX, creating that prefix on first use. Parallel
+# callers wait on a lock so that the prefix is initialised exactly once.
+set -euo pipefail
+prefix=$1; shift
+export WINEPREFIX=$prefix WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko prompts: the tests need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Japanese Windows runs the program's ANSI calls in code page 932; Wine takes
+# its code page from the locale.
+export LC_ALL=${PG_WINE_LOCALE:-ja_JP.UTF-8}
+
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+if [[ ! -f $prefix/.pg-ready ]]; then
+  rm -rf "$prefix"
+  {
+    wineboot -i &&
+    # Windows unmanaged by the (absent) window manager: else Wine waits two
+    # seconds for each hide and destroy to be acknowledged by it.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  } </dev/null >"$prefix.init.log" 2>&1 || { cat "$prefix.init.log" >&2; exit 1; }
+  wineserver -w
+  touch "$prefix/.pg-ready"
+fi
+flock -u 9
+exec 9>&-
+exec wine "$@" </dev/null

@@ -1,0 +1,50 @@
+// The world object, its random source and the tick that runs the game's
+// steps in their fixed order.
+#include "game/Game.h"
+
+#include <utility>
+
+TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) { InitEnemyTypes(); }
+
+TGame::~TGame() = default;
+
+void TGame::Randomize(uint64_t Seed) { FRandom = std::make_unique<TStdRandom>(Seed); }
+
+void TGame::SetRandomSource(std::unique_ptr<TRandomSource> Source) {
+  if (Source) FRandom = std::move(Source);
+}
+
+int32_t TGame::Random(int32_t N) {
+  if (N <= 0) return 0;
+  return FRandom->Next(N);
+}
+
+void TGame::GameTick() {
+  // Every step runs on every tick and in this order: the order decides what a
+  // frame shows (a record killed in steps 1-6 is not drawn and is swept in the
+  // same tick; a blast made in step 6 is drawn where it was made).
+  UpdatePlayer();
+  UpdateEnemies();
+  Shots->Move();
+  Effects->Move();
+  CullShots();
+  CollideShots();
+  Players->Draw(0, 0);
+  Enemies->Draw(0, 0);
+  Shots->Draw(0, 0);
+  Effects->Draw(0, 0);
+  Players->Sweep();
+  Enemies->Sweep();
+  Shots->Sweep();
+  Effects->Sweep();
+  ++Counters.Ticks;
+}
+
+void TGame::CullShots() {
+  // Far enough out that even a 64-pixel shot is wholly off the screen; the
+  // sweep at the end of the tick removes what is marked here.
+  for (int32_t i = Shots->LastIndex(); i >= 1; --i) {
+    TShotRec* s = Shots->Get(i);
+    if (s->X <= -264 || s->Y <= -264 || s->X >= ScreenW + 200 || s->Y >= ScreenH + 200) s->Alive = false;
+  }
+}

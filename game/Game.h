@@ -1,0 +1,100 @@
+// The game world: the four sprite lists, the screen, the controls, the
+// settings and countdowns, the enemy table and the random source, with every
+// step of the game as a method. One object per world, so a test builds a
+// fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include "game/EnemyTypes.h"
+#include "game/Random.h"
+#include "platform/graphics/Graphics.h"
+#include "shotlist/ShotList.h"
+
+// What happened so far, for the recorder's summary and the soak run.
+struct TGameCounters {
+  int64_t Ticks = 0;
+  int64_t EnemiesSpawned = 0;
+  int64_t ShotsFired = 0;
+  int64_t BombsThrown = 0;
+  int64_t Hits = 0;           // shots and bombs that struck an enemy
+  int64_t EnemiesFallen = 0;  // enemies whose hit points ran out
+};
+
+class TGame {
+ public:
+  TGame();
+  ~TGame();
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  std::unique_ptr<TShotList> Players, Enemies, Shots, Effects;
+  int32_t ScreenW = 0, ScreenH = 0;
+  // left, right, up, down, fire, bomb
+  std::array<bool, 6> Keys{};
+  int32_t ManualTicks = 0;
+  int32_t Interval = 50;
+  int32_t ManaTotal = 50;
+  int32_t BombWait = 0;
+  std::unique_ptr<TBitmap> Background, BackBuffer;
+  bool Quit = false;
+  // The autopilot's direction (-1, 0, +1 each) and mode (0 walking, 1 turning).
+  int32_t AutoDX = 0, AutoDY = 0, AutoState = 0;
+
+  std::array<TEnemyType, EnemyTypeRows> EnemyTypes{};
+  int32_t EnemyTypeCount = 0;
+
+  TGameCounters Counters;
+
+  // Random numbers. Randomize puts a fresh standard source seeded with Seed
+  // in place; tests may put a scripted source in its place instead.
+  void Randomize(uint64_t Seed);
+  void SetRandomSource(std::unique_ptr<TRandomSource> Source);
+  // A uniform draw from 0 .. N-1; 0, without a draw, when N <= 0.
+  int32_t Random(int32_t N);
+
+  // Sprite sheets: creates the four lists on BackBuffer's canvas. False when a
+  // sheet could not be loaded; the lists then exist but show nothing.
+  bool LoadSheets();
+  bool LoadCharaSheet();
+  bool LoadShotSheet();
+
+  // One step of the whole game, drawn into BackBuffer.
+  void GameTick();
+  void CullShots();
+
+  // The player and her autopilot.
+  void UpdatePlayer();
+  bool EnemyInLine();
+  int32_t EnemyMana();
+
+  // Enemy types and spawning. AddEnemyType refuses a row past the table's 31
+  // (false, nothing written) and keeps only the first 41 entries of a longer
+  // list (false, the row is written with what fits).
+  void InitEnemyTypes();
+  bool AddEnemyType(int32_t Kind, int32_t SpriteSet, int32_t Mana, int32_t Power, int32_t Spare2,
+                    int32_t Spare4, std::initializer_list<int32_t> Actions,
+                    std::initializer_list<int32_t> Durations);
+  void SpawnEnemy();
+
+  // Enemy behaviour. Headings: 1 left, 2 right, 3 up, 4 down.
+  void UpdateEnemies();
+  void UpdateEnemy(TShotRec* Enemy);
+  void StepEnemy(TShotRec* Enemy, int32_t Heading, int32_t Distance);
+  void SetEnemyAnim(TShotRec* Enemy);
+
+  // Shots against enemies.
+  void CollideShots();
+  void SpawnBlast(TShotRec* Enemy);
+
+ private:
+  std::unique_ptr<TRandomSource> FRandom;
+};
+
+// Heading of an enemy's course state (0 for a state outside the course).
+int32_t EnemyHeading(int32_t State);
+// Pixels per tick of an enemy behaviour code.
+int32_t EnemyStepSize(int32_t Action);

@@ -1,0 +1,237 @@
+// The services the portable core asks of its platform, one small interface
+// each. A backend (headless, linux, win32) implements all of them and installs
+// them with SetServices before the core runs. No OS header is seen here:
+// window and device handles cross as opaque values, texts shown to the user
+// as UTF-8, profile section and key names as the Shift-JIS bytes of the file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class TBitmap;
+struct TRect;
+
+// An OS handle (window, device context) that the core only passes back.
+// Names here avoid the ones that <windows.h> defines as macros (CreateWindow,
+// MessageBox, WS_EX_TOOLWINDOW, ...), so the Windows backend can include both.
+using THandle = uintptr_t;
+
+// ---------------------------------------------------------------- instance guard
+
+enum TGuardResult : uint8_t {
+  grCreated,        // this process made the named object
+  grAlreadyExists,  // another process holds it: this one must end at once
+  grFailed,         // no guard could be made; start-up goes on without it
+};
+
+class TGuardService {
+ public:
+  virtual ~TGuardService() = default;
+  // Creates (or opens) the named guard and keeps it for the life of the
+  // process; it is never released by the core.
+  virtual TGuardResult CreateGuard(const std::string& Name) = 0;
+};
+
+// ---------------------------------------------------------------- profile (INI) file
+
+// Section and key names are byte strings (Shift-JIS for this program), values
+// are ASCII; File is the full path of the INI file.
+class TProfileService {
+ public:
+  virtual ~TProfileService() = default;
+  // The key's value read as a signed 32-bit integer, or Default when the file,
+  // section or key is missing or the value is empty.
+  virtual int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
+                                const std::filesystem::path& File) = 0;
+  // Sets Key=Value in Section, creating file, section and key as needed.
+  // False when nothing could be written; the file is then as it was.
+  virtual bool WriteProfileString(const std::string& Section, const std::string& Key,
+                                  const std::string& Value, const std::filesystem::path& File) = 0;
+};
+
+// ---------------------------------------------------------------- clock and process
+
+class TClockService {
+ public:
+  virtual ~TClockService() = default;
+  // Milliseconds since some fixed start, wrapping modulo 2^32 (about 49.7 days).
+  virtual uint32_t GetTickCount() = 0;
+  // A value from the wall clock to seed the random generator with.
+  virtual uint64_t ClockSeed() = 0;
+};
+
+class TSystemService {
+ public:
+  virtual ~TSystemService() = default;
+  // Full path of the running executable; no length limit.
+  virtual std::filesystem::path ExecutablePath() = 0;
+};
+
+// ---------------------------------------------------------------- windows and events
+
+// Shift state of mouse and key events (bit set).
+using TShiftState = uint16_t;
+constexpr TShiftState ssShift = 0x01;
+constexpr TShiftState ssAlt = 0x02;
+constexpr TShiftState ssCtrl = 0x04;
+constexpr TShiftState ssLeft = 0x08;
+constexpr TShiftState ssRight = 0x10;
+constexpr TShiftState ssMiddle = 0x20;
+
+// What closing a form does; the default for a main form ends the message loop.
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+
+// What a native window reports to the form behind it. Called on the GUI thread
+// from inside message dispatch (TApplicationService::Run or ProcessMessages).
+class TWindowEvents {
+ public:
+  virtual ~TWindowEvents() = default;
+  // The window became the active window.
+  virtual void WindowActivate() = 0;
+  // Some of the window needs drawing again.
+  virtual void WindowPaint() = 0;
+  // The mouse moved over the window (client coordinates).
+  virtual void WindowMouseMove(TShiftState Shift, int32_t X, int32_t Y) = 0;
+  // A key went down while the window had the focus; Key is a Windows
+  // virtual-key code.
+  virtual void WindowKeyDown(uint16_t& Key, TShiftState Shift) = 0;
+  // The left button was pressed and released on the window.
+  virtual void WindowClick() = 0;
+  // The window is closing (by TNativeWindow::Close or by the user); Action
+  // arrives as the default for the window and may be changed.
+  virtual void WindowClose(TCloseAction& Action) = 0;
+};
+
+// How a window is made; taken from the form's stored properties.
+struct TWindowStyle {
+  std::string Caption;      // UTF-8
+  bool Borderless = false;  // no caption bar, no frame
+  bool StayOnTop = false;   // topmost
+  uint32_t Color = 0;       // background before anything is presented, 0x00BBGGRR
+  int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
+};
+
+// A top-level window of the platform. Hidden when made; the message loop
+// shows the main window.
+class TNativeWindow {
+ public:
+  virtual ~TNativeWindow() = default;
+  virtual THandle Handle() const = 0;
+  virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) = 0;
+  virtual void Show() = 0;
+  // Shows Bitmap with its top-left corner at the window's client origin.
+  virtual void Present(const TBitmap& Bitmap) = 0;
+  // Asks the window to close: the form's WindowClose runs before this returns,
+  // and unless it sets caNone the window goes away; closing the main window
+  // ends the message loop once control returns to it.
+  virtual void Close() = 0;
+};
+
+// ---------------------------------------------------------------- application object
+
+// Extended window style bit that keeps a window off the taskbar and the task
+// switcher.
+constexpr int32_t ExStyleToolWindow = 0x80;  // WS_EX_TOOLWINDOW
+// Message box flags: a single OK button.
+constexpr uint32_t MessageBoxOk = 0;  // MB_OK
+
+class TApplicationService {
+ public:
+  virtual ~TApplicationService() = default;
+  virtual void Initialize() = 0;
+  // The program's entry in the task list (UTF-8).
+  virtual void SetTitle(const std::string& Title) = 0;
+  virtual std::string Title() const = 0;
+  // Extended window style of the application's own hidden top-level window.
+  virtual int32_t GetExStyle() = 0;
+  virtual void SetExStyle(int32_t Style) = 0;
+  // Makes a window whose events go to Events (which must outlive it). The
+  // first window made becomes the main window.
+  virtual std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
+                                                          TWindowEvents& Events) = 0;
+  // Shows the main window and dispatches messages until it has closed.
+  // Returns at once when no window was made.
+  virtual void Run() = 0;
+  // A modal box owned by the application window; returns when dismissed.
+  virtual int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
+                                 uint32_t Flags) = 0;
+  // Dispatches every message that is pending now, then returns.
+  virtual void ProcessMessages() = 0;
+  // Sleeps until a message is pending or TimeoutMs milliseconds have passed,
+  // whichever comes first; dispatches nothing.
+  virtual void WaitMessage(uint32_t TimeoutMs) = 0;
+  // Shows or hides the mouse cursor; returns the display counter as Windows
+  // keeps it (shown while 0 or more).
+  virtual int32_t ShowCursor(bool Show) = 0;
+};
+
+// ---------------------------------------------------------------- desktop capture
+
+class TDesktopService {
+ public:
+  virtual ~TDesktopService() = default;
+  // The desktop window (its rectangle is the primary screen).
+  virtual THandle GetDesktopWindow() = 0;
+  virtual bool GetWindowRect(THandle Wnd, TRect& Rect) = 0;
+  // Copies the Width x Height pixels at (0, 0) of the window's image to (0, 0)
+  // of Dest (already that size or larger), as a SRCCOPY blit does.
+  virtual bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) = 0;
+};
+
+// ---------------------------------------------------------------- joystick and keyboard
+
+constexpr uint32_t JoyNoError = 0;      // JOYERR_NOERROR
+constexpr uint32_t JoyUnplugged = 167;  // JOYERR_UNPLUGGED
+
+// The capability record; only the axis ranges are read by the core.
+struct TJoyCaps {
+  uint16_t wMid = 0, wPid = 0;
+  uint32_t wXmin = 0, wXmax = 0;
+  uint32_t wYmin = 0, wYmax = 0;
+  uint32_t wZmin = 0, wZmax = 0;
+  uint32_t wNumButtons = 0;
+};
+
+// The position record.
+struct TJoyInfo {
+  uint32_t wXpos = 0, wYpos = 0, wZpos = 0;
+  uint32_t wButtons = 0;  // bit 0 first button, bit 1 second
+};
+
+class TJoystickService {
+ public:
+  virtual ~TJoystickService() = default;
+  // Both return 0 (JoyNoError) on success and fill the record; any other
+  // value is a failure and leaves the record unspecified.
+  virtual uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) = 0;
+  virtual uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) = 0;
+};
+
+class TKeyStateService {
+ public:
+  virtual ~TKeyStateService() = default;
+  // State of a Windows virtual key for the whole system: bit 0x8000 is set
+  // while it is down. Code 0 never reads as down.
+  virtual uint16_t GetAsyncKeyState(uint16_t VKey) = 0;
+};
+
+// ---------------------------------------------------------------- the set of services
+
+struct TServices {
+  TGuardService* Guard = nullptr;
+  TProfileService* Profile = nullptr;
+  TClockService* Clock = nullptr;
+  TSystemService* System = nullptr;
+  TApplicationService* Application = nullptr;
+  TDesktopService* Desktop = nullptr;
+  TJoystickService* Joystick = nullptr;
+  TKeyStateService* KeyState = nullptr;
+};
+
+// The services of this process. The backend that owns them installs them
+// before the core runs and keeps them alive while it does; installing also
+// makes the application's ProcessMessages the busy guard's dispatch.
+const TServices& Services();
+void SetServices(const TServices& S);

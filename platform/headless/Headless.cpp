@@ -1,0 +1,270 @@
+#include "platform/headless/Headless.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <random>
+#include <system_error>
+
+uint32_t THeadlessClock::GetTickCount() {
+  ++Reads;
+  return Start + static_cast<uint32_t>(Elapsed);
+}
+
+TGuardResult THeadlessGuard::CreateGuard(const std::string& Name) {
+  if (Fail) return grFailed;
+  return Held.insert(Name).second ? grCreated : grAlreadyExists;
+}
+
+THeadlessMessage THeadlessMessage::MouseMove(int32_t X, int32_t Y) {
+  THeadlessMessage m;
+  m.Kind = hmMouseMove;
+  m.X = X;
+  m.Y = Y;
+  return m;
+}
+THeadlessMessage THeadlessMessage::KeyDown(uint16_t Key) {
+  THeadlessMessage m;
+  m.Kind = hmKeyDown;
+  m.Key = Key;
+  return m;
+}
+THeadlessMessage THeadlessMessage::Click() {
+  THeadlessMessage m;
+  m.Kind = hmClick;
+  return m;
+}
+THeadlessMessage THeadlessMessage::Paint() {
+  THeadlessMessage m;
+  m.Kind = hmPaint;
+  return m;
+}
+THeadlessMessage THeadlessMessage::Run(std::function<void()> Action) {
+  THeadlessMessage m;
+  m.Kind = hmAction;
+  m.Action = std::move(Action);
+  return m;
+}
+
+// ---------------------------------------------------------------- windows
+
+THeadlessWindow::THeadlessWindow(THeadlessApplication& App, const TWindowStyle& AStyle,
+                                 TWindowEvents& AEvents, THandle Handle)
+    : Events(AEvents),
+      Style(AStyle),
+      Left(AStyle.Left),
+      Top(AStyle.Top),
+      Width(AStyle.ClientWidth),
+      Height(AStyle.ClientHeight),
+      FApp(App),
+      FHandle(Handle) {}
+
+THeadlessWindow::~THeadlessWindow() {
+  auto& w = FApp.Windows;
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  if (FApp.MainWindow == this) FApp.MainWindow = nullptr;
+}
+
+void THeadlessWindow::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  Left = ALeft;
+  Top = ATop;
+  Width = AWidth;
+  Height = AHeight;
+}
+
+void THeadlessWindow::Show() {
+  Visible = true;
+}
+
+void THeadlessWindow::Present(const TBitmap& Bitmap) {
+  ++Presents;
+  if (FApp.OnPresent) FApp.OnPresent(*this, Bitmap);
+}
+
+void THeadlessWindow::Close() {
+  if (Closed) return;
+  TCloseAction action = caHide;
+  Events.WindowClose(action);
+  if (action == caNone) return;
+  Closed = true;
+  Visible = false;
+  if (FApp.MainWindow == this) FApp.FTerminated = true;
+}
+
+// ---------------------------------------------------------------- application
+
+std::unique_ptr<TNativeWindow> THeadlessApplication::CreateFormWindow(const TWindowStyle& Style,
+                                                                      TWindowEvents& Events) {
+  auto w = std::make_unique<THeadlessWindow>(*this, Style, Events, FNextHandle);
+  FNextHandle += 0x10;
+  Windows.push_back(w.get());
+  if (!MainWindow) MainWindow = w.get();
+  return w;
+}
+
+void THeadlessApplication::Run() {
+  ++Runs;
+  if (!MainWindow) return;
+  FTerminated = false;
+  MainWindow->Show();
+  THeadlessMessage activate;
+  activate.Kind = THeadlessMessage::hmActivate;
+  Post(std::move(activate));
+  Post(THeadlessMessage::Paint());
+  for (;;) {
+    ProcessMessages();
+    if (FTerminated || !MainWindow) return;
+    if (FPending.empty() && FScheduled.empty()) {
+      RunEndedIdle = true;
+      return;
+    }
+    WaitMessage(std::numeric_limits<uint32_t>::max());
+  }
+}
+
+int32_t THeadlessApplication::ShowMessageBox(const std::string& Text, const std::string& Caption,
+                                             uint32_t Flags) {
+  MessageBoxes.push_back({Text, Caption, Flags});
+  return 1;  // IDOK
+}
+
+void THeadlessApplication::PostAfter(uint64_t DelayMs, THeadlessMessage Message) {
+  uint64_t due = FClock.Elapsed + DelayMs;
+  auto at = std::upper_bound(FScheduled.begin(), FScheduled.end(), due,
+                             [](uint64_t d, const TScheduled& s) { return d < s.Due; });
+  FScheduled.insert(at, TScheduled{due, std::move(Message)});
+}
+
+void THeadlessApplication::MoveDue() {
+  size_t n = 0;
+  while (n < FScheduled.size() && FScheduled[n].Due <= FClock.Elapsed) ++n;
+  for (size_t i = 0; i < n; ++i) FPending.push_back(std::move(FScheduled[i].Message));
+  FScheduled.erase(FScheduled.begin(), FScheduled.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void THeadlessApplication::Deliver(THeadlessMessage& m) {
+  if (m.Kind == THeadlessMessage::hmAction) {
+    if (m.Action) m.Action();
+    return;
+  }
+  THeadlessWindow* w = MainWindow;
+  if (!w || w->Closed) return;
+  switch (m.Kind) {
+    case THeadlessMessage::hmActivate:
+      w->Events.WindowActivate();
+      break;
+    case THeadlessMessage::hmPaint:
+      w->Events.WindowPaint();
+      break;
+    case THeadlessMessage::hmMouseMove:
+      w->Events.WindowMouseMove(m.Shift, m.X, m.Y);
+      break;
+    case THeadlessMessage::hmKeyDown: {
+      uint16_t key = m.Key;
+      w->Events.WindowKeyDown(key, m.Shift);
+      break;
+    }
+    case THeadlessMessage::hmClick:
+      w->Events.WindowClick();
+      break;
+    case THeadlessMessage::hmClose:
+      w->Close();
+      break;
+    case THeadlessMessage::hmAction:
+      break;
+  }
+}
+
+void THeadlessApplication::ProcessMessages() {
+  ++Dispatches;
+  MoveDue();
+  while (!FPending.empty()) {
+    THeadlessMessage m = std::move(FPending.front());
+    FPending.pop_front();
+    Deliver(m);
+    MoveDue();
+  }
+}
+
+void THeadlessApplication::WaitMessage(uint32_t TimeoutMs) {
+  Waits.push_back(TimeoutMs);
+  MoveDue();
+  if (!FPending.empty()) return;
+  uint64_t deadline = FClock.Elapsed + TimeoutMs;
+  if (!FScheduled.empty() && FScheduled.front().Due < deadline) deadline = FScheduled.front().Due;
+  if (TimeoutMs == std::numeric_limits<uint32_t>::max() && FScheduled.empty()) return;
+  FClock.Elapsed = deadline;
+}
+
+// ---------------------------------------------------------------- devices
+
+uint32_t THeadlessJoystick::JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) {
+  if (JoyID >= Joys.size()) return JoyUnplugged;
+  THeadlessJoy& j = Joys[JoyID];
+  ++j.CapsCalls;
+  if (j.CapsResult != JoyNoError) {
+    Caps.wXmin = Caps.wXmax = Caps.wYmin = Caps.wYmax = 0xDEADBEEF;
+    return j.CapsResult;
+  }
+  Caps = j.Caps;
+  return JoyNoError;
+}
+
+uint32_t THeadlessJoystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
+  if (JoyID >= Joys.size()) return JoyUnplugged;
+  THeadlessJoy& j = Joys[JoyID];
+  ++j.PosCalls;
+  if (j.PosResult != JoyNoError) {
+    Info.wXpos = Info.wYpos = Info.wZpos = 0xDEADBEEF;
+    Info.wButtons = 0xFFFFFFFF;
+    return j.PosResult;
+  }
+  Info = j.Pos;
+  return JoyNoError;
+}
+
+uint16_t THeadlessKeyState::GetAsyncKeyState(uint16_t VKey) {
+  ++Reads;
+  if (VKey == 0) return 0;
+  uint16_t state = Down.count(VKey) ? 0x8000 : 0;
+  if (PressedSince.erase(VKey)) state |= 1;
+  return state;
+}
+
+// ---------------------------------------------------------------- all together
+
+THeadlessServices::THeadlessServices() {
+  static std::atomic<uint32_t> serial{0};
+  std::random_device random;
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Folder = temp / ("pelgrim-" + std::to_string(random()) + "-" + std::to_string(serial++));
+    if (std::filesystem::create_directory(Folder, ec)) break;
+  }
+  System.Executable = Folder / "Pelgrim.scr";
+  Install();
+}
+
+THeadlessServices::~THeadlessServices() {
+  if (Services().Application == &Application) SetServices(TServices());
+  std::error_code ec;
+  std::filesystem::remove_all(Folder, ec);
+}
+
+TServices THeadlessServices::Table() {
+  TServices s;
+  s.Guard = &Guard;
+  s.Profile = &Profile;
+  s.Clock = &Clock;
+  s.System = &System;
+  s.Application = &Application;
+  s.Desktop = &Desktop;
+  s.Joystick = &Joystick;
+  s.KeyState = &KeyState;
+  return s;
+}
+
+void THeadlessServices::Install() {
+  SetServices(Table());
+}

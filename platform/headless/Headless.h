@@ -1,0 +1,222 @@
+// The headless backend: every platform service made scriptable, for the unit
+// tests, the recorder and the benchmarks. Time moves only when a test (or a
+// wait) moves it; messages are scripted; the joystick, the keys, the desktop
+// image and the executable's folder are whatever the test says.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/IniProfile.h"
+#include "platform/Services.h"
+
+class TBitmap;
+
+// A clock the test advances. The counter is 32 bits and wraps; virtual time
+// behind it is 64 bits so that schedules never wrap.
+class THeadlessClock : public TClockService {
+ public:
+  uint32_t GetTickCount() override;
+  uint64_t ClockSeed() override { return Seed; }
+
+  void Advance(uint64_t Ms) { Elapsed += Ms; }
+  // Sets the counter's value without moving virtual time forward.
+  void SetTickCount(uint32_t Tick) { Start = Tick - static_cast<uint32_t>(Elapsed); }
+
+  uint32_t Start = 0;    // counter value at virtual time 0
+  uint64_t Elapsed = 0;  // virtual milliseconds since then
+  uint64_t Seed = 12345;
+  int64_t Reads = 0;  // GetTickCount calls
+};
+
+class THeadlessGuard : public TGuardService {
+ public:
+  TGuardResult CreateGuard(const std::string& Name) override;
+  std::set<std::string> Held;  // names held by some process, this one included
+  bool Fail = false;           // make creation fail
+};
+
+class THeadlessSystem : public TSystemService {
+ public:
+  std::filesystem::path ExecutablePath() override { return Executable; }
+  std::filesystem::path Executable;
+};
+
+// A scripted message for the main window.
+struct THeadlessMessage {
+  enum TKind : uint8_t { hmActivate, hmPaint, hmMouseMove, hmKeyDown, hmClick, hmClose, hmAction };
+  TKind Kind = hmAction;
+  int32_t X = 0, Y = 0;
+  uint16_t Key = 0;
+  TShiftState Shift = 0;
+  std::function<void()> Action;  // hmAction: run on dispatch
+
+  static THeadlessMessage MouseMove(int32_t X, int32_t Y);
+  static THeadlessMessage KeyDown(uint16_t Key);
+  static THeadlessMessage Click();
+  static THeadlessMessage Paint();
+  static THeadlessMessage Run(std::function<void()> Action);
+};
+
+class THeadlessApplication;
+
+class THeadlessWindow : public TNativeWindow {
+ public:
+  THeadlessWindow(THeadlessApplication& App, const TWindowStyle& Style, TWindowEvents& Events,
+                  THandle Handle);
+  ~THeadlessWindow() override;
+  THandle Handle() const override { return FHandle; }
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  void Show() override;
+  void Present(const TBitmap& Bitmap) override;
+  void Close() override;
+
+  TWindowEvents& Events;
+  TWindowStyle Style;
+  int32_t Left, Top, Width, Height;
+  bool Visible = false;
+  bool Closed = false;
+  int32_t Presents = 0;
+
+ private:
+  THeadlessApplication& FApp;
+  THandle FHandle;
+};
+
+class THeadlessApplication : public TApplicationService {
+ public:
+  explicit THeadlessApplication(THeadlessClock& Clock) : FClock(Clock) {}
+
+  void Initialize() override { Initialized = true; }
+  void SetTitle(const std::string& ATitle) override { FTitle = ATitle; }
+  std::string Title() const override { return FTitle; }
+  int32_t GetExStyle() override { return ExStyle; }
+  void SetExStyle(int32_t Style) override { ExStyle = Style; }
+  std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
+                                                  TWindowEvents& Events) override;
+  // Shows the main window (an activation and a paint are queued), then
+  // dispatches and waits until the main window has closed, or until nothing
+  // is pending or scheduled any more (a real loop would sleep forever then).
+  void Run() override;
+  int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
+                         uint32_t Flags) override;
+  void ProcessMessages() override;
+  void WaitMessage(uint32_t TimeoutMs) override;
+  int32_t ShowCursor(bool Show) override { return Show ? ++CursorCount : --CursorCount; }
+
+  // Scripting.
+  void Post(THeadlessMessage Message) { FPending.push_back(std::move(Message)); }
+  // Becomes pending once the clock has moved DelayMs on from now.
+  void PostAfter(uint64_t DelayMs, THeadlessMessage Message);
+  bool HasScheduled() const { return !FScheduled.empty(); }
+
+  // Records.
+  bool Initialized = false;
+  int32_t ExStyle = 0;
+  int32_t CursorCount = 0;
+  int64_t Dispatches = 0;       // ProcessMessages calls
+  std::vector<uint32_t> Waits;  // WaitMessage timeouts, in order
+  struct TBox {
+    std::string Text, Caption;
+    uint32_t Flags;
+  };
+  std::vector<TBox> MessageBoxes;
+  int32_t Runs = 0;
+  bool RunEndedIdle = false;
+  THeadlessWindow* MainWindow = nullptr;
+  std::vector<THeadlessWindow*> Windows;  // live windows, in creation order
+  // Called for every frame a window presents.
+  std::function<void(THeadlessWindow&, const TBitmap&)> OnPresent;
+
+ private:
+  friend class THeadlessWindow;
+  struct TScheduled {
+    uint64_t Due;
+    THeadlessMessage Message;
+  };
+  THeadlessClock& FClock;
+  std::string FTitle;
+  std::deque<THeadlessMessage> FPending;
+  std::vector<TScheduled> FScheduled;  // ordered by Due, then by posting
+  bool FTerminated = false;
+  THandle FNextHandle = 0x1000;
+
+  void MoveDue();
+  void Deliver(THeadlessMessage& Message);
+};
+
+// One scripted joystick. Fails (unplugged) until told otherwise; a failed
+// read scribbles over the record, since callers must not use it then.
+struct THeadlessJoy {
+  uint32_t CapsResult = JoyUnplugged;
+  TJoyCaps Caps;
+  uint32_t PosResult = JoyUnplugged;
+  TJoyInfo Pos;
+  int32_t CapsCalls = 0;
+  int32_t PosCalls = 0;
+};
+
+class THeadlessJoystick : public TJoystickService {
+ public:
+  uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) override;
+  uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) override;
+  std::array<THeadlessJoy, 2> Joys;
+};
+
+class THeadlessKeyState : public TKeyStateService {
+ public:
+  uint16_t GetAsyncKeyState(uint16_t VKey) override;
+  std::set<uint16_t> Down;
+  // Keys whose "pressed since the last call" bit (bit 0) reads set once.
+  std::set<uint16_t> PressedSince;
+  int64_t Reads = 0;
+};
+
+// A desktop whose image the test gives; its window rectangle is the image's
+// size at (0, 0) unless the test sets another.
+class THeadlessDesktop : public TDesktopService {
+ public:
+  THeadlessDesktop();
+  ~THeadlessDesktop() override;
+  THandle GetDesktopWindow() override { return Handle; }
+  bool GetWindowRect(THandle Wnd, TRect& Rect) override;
+  bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) override;
+
+  // Sets the image (and the rectangle to its size).
+  void SetImage(const TBitmap& Image);
+  THandle Handle = 0x10010;
+  int32_t RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;
+  std::unique_ptr<TBitmap> Image;
+  int32_t Copies = 0;
+};
+
+// All services together, with the executable placed in a fresh temporary
+// folder (removed again on destruction), installed while this lives.
+class THeadlessServices {
+ public:
+  THeadlessServices();
+  ~THeadlessServices();
+  THeadlessServices(const THeadlessServices&) = delete;
+  THeadlessServices& operator=(const THeadlessServices&) = delete;
+
+  TServices Table();
+  // Installs these services as the process's services.
+  void Install();
+
+  std::filesystem::path Folder;  // the temporary folder
+  THeadlessClock Clock;
+  THeadlessGuard Guard;
+  TIniProfile Profile;
+  THeadlessSystem System;
+  THeadlessApplication Application{Clock};
+  THeadlessDesktop Desktop;
+  THeadlessJoystick Joystick;
+  THeadlessKeyState KeyState;
+};

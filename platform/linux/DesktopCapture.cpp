@@ -1,0 +1,127 @@
+#include "platform/linux/DesktopCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
+
+namespace {
+
+// X errors during the capture (BadMatch for a root without backing content)
+// must not end the program through Xlib's default handler.
+bool GXError = false;
+int IgnoreXError(Display*, XErrorEvent*) {
+  GXError = true;
+  return 0;
+}
+
+class TErrorTrap {
+ public:
+  explicit TErrorTrap(Display* Dpy) : FDpy(Dpy) {
+    XSync(FDpy, False);
+    GXError = false;
+    FOld = XSetErrorHandler(IgnoreXError);
+  }
+  ~TErrorTrap() {
+    XSync(FDpy, False);
+    XSetErrorHandler(FOld);
+  }
+
+ private:
+  Display* FDpy;
+  int (*FOld)(Display*, XErrorEvent*) = nullptr;
+};
+
+int MaskShift(unsigned long Mask) {
+  int s = 0;
+  while (Mask != 0 && (Mask & 1) == 0) {
+    Mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+// One channel scaled to 8 bits, for visuals of other depths than 24.
+uint32_t Channel(unsigned long Pixel, unsigned long Mask) {
+  if (Mask == 0) return 0;
+  unsigned long v = (Pixel & Mask) >> MaskShift(Mask);
+  unsigned long max = Mask >> MaskShift(Mask);
+  return static_cast<uint32_t>((v * 255 + max / 2) / max);
+}
+
+void CopyImage(XImage* img, uint32_t* Dest, size_t StrideWords) {
+  const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 &&
+                      img->green_mask == 0xFF00 && img->blue_mask == 0xFF &&
+                      img->byte_order == LSBFirst;
+  for (int y = 0; y < img->height; ++y) {
+    uint32_t* row = Dest + static_cast<size_t>(y) * StrideWords;
+    if (native) {
+      const char* src = img->data + static_cast<size_t>(y) * img->bytes_per_line;
+      std::memcpy(row, src, static_cast<size_t>(img->width) * 4);
+      for (int x = 0; x < img->width; ++x) row[x] &= 0x00FFFFFF;
+    } else {
+      for (int x = 0; x < img->width; ++x) {
+        unsigned long p = XGetPixel(img, x, y);
+        row[x] = Channel(p, img->red_mask) << 16 | Channel(p, img->green_mask) << 8 |
+                 Channel(p, img->blue_mask);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TScreenRect PrimaryScreenRect(Display* Dpy) {
+  Window root = DefaultRootWindow(Dpy);
+  int scr = DefaultScreen(Dpy);
+  TScreenRect whole{0, 0, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr)};
+  int evBase = 0, errBase = 0;
+  if (!XRRQueryExtension(Dpy, &evBase, &errBase)) return whole;
+  XRRScreenResources* res = XRRGetScreenResourcesCurrent(Dpy, root);
+  if (res == nullptr) return whole;
+  TScreenRect found;
+  bool have = false;
+  auto crtcRect = [&](RRCrtc crtc) {
+    XRRCrtcInfo* ci = XRRGetCrtcInfo(Dpy, res, crtc);
+    if (ci == nullptr) return false;
+    bool ok = ci->width > 0 && ci->height > 0;
+    if (ok)
+      found = {ci->x, ci->y, static_cast<int32_t>(ci->width), static_cast<int32_t>(ci->height)};
+    XRRFreeCrtcInfo(ci);
+    return ok;
+  };
+  RROutput primary = XRRGetOutputPrimary(Dpy, root);
+  if (primary != None) {
+    XRROutputInfo* oi = XRRGetOutputInfo(Dpy, res, primary);
+    if (oi != nullptr) {
+      if (oi->crtc != None) have = crtcRect(oi->crtc);
+      XRRFreeOutputInfo(oi);
+    }
+  }
+  // Without a primary output the screen at the origin is the one a user
+  // thinks of as the main one.
+  for (int i = 0; !have && i < res->ncrtc; ++i)
+    have = crtcRect(res->crtcs[i]) && found.X == 0 && found.Y == 0;
+  XRRFreeScreenResources(res);
+  return have ? found : whole;
+}
+
+bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size_t StrideWords) {
+  for (int32_t y = 0; y < Rect.H; ++y)
+    std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Rect.W) * 4);
+  if (Dpy == nullptr || Rect.W <= 0 || Rect.H <= 0) return false;
+  XImage* img = nullptr;
+  {
+    TErrorTrap trap(Dpy);
+    img = XGetImage(Dpy, DefaultRootWindow(Dpy), Rect.X, Rect.Y, static_cast<unsigned>(Rect.W),
+                    static_cast<unsigned>(Rect.H), AllPlanes, ZPixmap);
+  }
+  if (img == nullptr || GXError) {
+    if (img != nullptr) XDestroyImage(img);
+    return false;
+  }
+  CopyImage(img, Dest, StrideWords);
+  XDestroyImage(img);
+  return true;
+}

@@ -1,0 +1,107 @@
+// The Linux backend's services, made and installed together by the
+// executable's entry before the core runs.
+#pragma once
+
+#include <memory>
+
+#include "platform/IniProfile.h"
+#include "platform/Services.h"
+#include "platform/linux/InstanceGuard.h"
+#include "platform/linux/LinuxApplication.h"
+
+typedef struct _XDisplay Display;
+class TSdlJoysticks;
+class TVirtualKeyMap;
+
+// The guard object lives as long as the services, which is the process: the
+// kernel drops its lock when the process ends, however it ends.
+class TLinuxGuard : public TGuardService {
+ public:
+  TGuardResult CreateGuard(const std::string& Name) override;
+
+ private:
+  std::unique_ptr<TInstanceGuard> FGuard;
+};
+
+class TLinuxClock : public TClockService {
+ public:
+  uint32_t GetTickCount() override;
+  uint64_t ClockSeed() override;
+};
+
+class TLinuxSystem : public TSystemService {
+ public:
+  std::filesystem::path ExecutablePath() override;
+};
+
+// The X connection that the desktop copy and the key state share, opened on
+// first use; nullptr where there is no X display.
+class TXConnection {
+ public:
+  ~TXConnection();
+  Display* Get();
+
+ private:
+  Display* FDpy = nullptr;
+  bool FTried = false;
+};
+
+class TLinuxDesktop : public TDesktopService {
+ public:
+  TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
+  THandle GetDesktopWindow() override;
+  bool GetWindowRect(THandle Wnd, TRect& Rect) override;
+  bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) override;
+
+ private:
+  // The primary screen, found once; its corner becomes the application's
+  // screen origin.
+  TScreenRect Primary();
+  TXConnection& FX;
+  TLinuxApplication& FApp;
+  TScreenRect FPrimary;
+  bool FHavePrimary = false;
+};
+
+class TLinuxJoystick : public TJoystickService {
+ public:
+  TLinuxJoystick();
+  ~TLinuxJoystick() override;
+  uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) override;
+  uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) override;
+
+ private:
+  std::unique_ptr<TSdlJoysticks> FSticks;  // SDL's joystick subsystem, started on first use
+};
+
+class TLinuxKeyState : public TKeyStateService {
+ public:
+  explicit TLinuxKeyState(TXConnection& X);
+  ~TLinuxKeyState() override;
+  uint16_t GetAsyncKeyState(uint16_t VKey) override;
+
+ private:
+  TXConnection& FX;
+  std::unique_ptr<TVirtualKeyMap> FMap;
+};
+
+class TLinuxServices {
+ public:
+  TLinuxServices();
+  ~TLinuxServices();
+  // Every service of this object, for installing as the process's services.
+  TServices Table();
+  TLinuxApplication& Application() { return FApplication; }
+  TXConnection& X() { return FX; }
+
+ private:
+  TXConnection FX;
+  TLinuxGuard FGuard;
+  TIniProfile FProfile;
+  TLinuxClock FClock;
+  TLinuxSystem FSystem;
+  TLinuxApplication FApplication;
+  TLinuxDesktop FDesktop;
+  TLinuxJoystick FJoystick;
+  TLinuxKeyState FKeyState;
+};

@@ -1,0 +1,15 @@
+// The Linux executable's entry: makes the backend's services and runs the
+// portable program with the command line as the shell split it.
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "platform/linux/GtkFormWindow.h"
+#include "platform/linux/LinuxServices.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  TLinuxServices services;
+  UseGtkFormWindows(services.Application());
+  return RunPelgrim(args, services.Table());
+}

@@ -1,0 +1,153 @@
+#include "platform/linux/SdlSaverWindow.h"
+
+#include <SDL.h>
+
+#include "platform/linux/SdlKeys.h"
+
+bool InitSdlVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // The window surface's default is a texture through (often software) GL;
+  // X11 shared memory costs a twentieth of that per frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL drops a click that comes within a few milliseconds of the focus change
+  // it caused; for the saver every click counts.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A saver must not keep the display from blanking or powering down.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+TSdlSaverWindow::~TSdlSaverWindow() { Destroy(); }
+
+bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
+                             const TSdlWindowFlags& Flags) {
+  if (FWindow != nullptr || !InitSdlVideo()) return FWindow != nullptr;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (Flags.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (Flags.SkipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  FWindow = SDL_CreateWindow(Title.c_str(), Rect.X, Rect.Y, Rect.W > 0 ? Rect.W : 1,
+                             Rect.H > 0 ? Rect.H : 1, flags);
+  if (FWindow == nullptr) return false;
+  FWindowId = SDL_GetWindowID(FWindow);
+  FLeftDown = false;
+  return true;
+}
+
+void TSdlSaverWindow::Show() {
+  if (FWindow == nullptr) return;
+  SDL_ShowWindow(FWindow);
+  SDL_RaiseWindow(FWindow);
+  // Without a window manager nobody hands the new window the keyboard.
+  SDL_SetWindowInputFocus(FWindow);
+}
+
+void TSdlSaverWindow::Destroy() {
+  if (FWindow == nullptr) return;
+  SDL_DestroyWindow(FWindow);
+  FWindow = nullptr;
+  FWindowId = 0;
+}
+
+void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
+  if (FWindow == nullptr) return;
+  SDL_SetWindowPosition(FWindow, Rect.X, Rect.Y);
+  if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
+}
+
+void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords) {
+  if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
+  SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
+  if (dst == nullptr) return;
+  if (dst->format->format == SDL_PIXELFORMAT_XRGB8888 && SDL_MUSTLOCK(dst) == 0) {
+    // The usual case: same word layout, so rows are copied as they stand.
+    const int32_t w = W < dst->w ? W : dst->w;
+    const int32_t h = H < dst->h ? H : dst->h;
+    for (int32_t y = 0; y < h; ++y)
+      SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch,
+                 Pixels + static_cast<size_t>(y) * StrideWords, static_cast<size_t>(w) * 4);
+  } else {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(Pixels), W, H, 32, static_cast<int>(StrideWords * 4),
+        SDL_PIXELFORMAT_XRGB8888);
+    if (src == nullptr) return;
+    SDL_BlitSurface(src, nullptr, dst, nullptr);
+    SDL_FreeSurface(src);
+  }
+  SDL_UpdateWindowSurface(FWindow);
+}
+
+uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION: return E.motion.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return E.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return E.button.windowID;
+    case SDL_WINDOWEVENT: return E.window.windowID;
+    default: return 0;
+  }
+}
+
+bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION:
+      Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
+      Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
+      return true;
+    case SDL_KEYDOWN:
+      Event = {TWindowEventKind::wkKeyDown};
+      Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);
+      Event.Shift = ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
+      return false;
+    case SDL_MOUSEBUTTONUP: {
+      const bool click = E.button.button == SDL_BUTTON_LEFT && FLeftDown;
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = false;
+      if (click) Event = {TWindowEventKind::wkClick, E.button.x, E.button.y};
+      return click;
+    }
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Event = {TWindowEventKind::wkActivate};
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Event = {TWindowEventKind::wkPaint};
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          Event = {TWindowEventKind::wkClose};
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    if (e.type == SDL_QUIT) {
+      Event = {TWindowEventKind::wkClose};
+      return true;
+    }
+    if (EventWindowId(e) == FWindowId && FWindowId != 0 && Translate(e, Event)) return true;
+  }
+  return false;
+}
+
+void TSdlSaverWindow::WaitEvent(uint32_t TimeoutMs) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
+}
+
+void TSdlSaverWindow::SetCursorVisible(bool Visible) {
+  // Hiding comes before the saver's window exists; SDL keeps the state and
+  // gives each of its windows the blank cursor once the pointer is over it.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (Visible || !InitSdlVideo())) return;
+  SDL_ShowCursor(Visible ? SDL_ENABLE : SDL_DISABLE);
+}

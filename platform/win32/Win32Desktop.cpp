@@ -1,0 +1,62 @@
+// GetDesktopWindow / GetWindowRect / GetDC / BitBlt into a 32-bit DIB section,
+// whose words are then our bitmap's pixels.
+#include "platform/win32/Win32Desktop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/win32/PgWindows.h"
+
+namespace pgwin {
+
+THandle TWin32Desktop::GetDesktopWindow() { return reinterpret_cast<THandle>(::GetDesktopWindow()); }
+
+bool TWin32Desktop::GetWindowRect(THandle Wnd, TRect& Rect) {
+  RECT r;
+  if (!::GetWindowRect(reinterpret_cast<HWND>(Wnd), &r)) return false;
+  Rect = ::Rect(r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
+bool TWin32Desktop::CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) {
+  Width = std::min(Width, Dest.Width());
+  Height = std::min(Height, Dest.Height());
+  if (Width <= 0 || Height <= 0) return false;
+  HWND wnd = reinterpret_cast<HWND>(Wnd);
+  HDC src = GetDC(wnd);
+  if (!src) return false;
+  // A top-down 32-bit DIB section: the blit converts whatever the screen's
+  // format is into 0x00RRGGBB words, row 0 at the top, as our bitmaps hold them.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = Width;
+  bi.bmiHeader.biHeight = -Height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(src);
+  HBITMAP dib = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (mem && dib && bits) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    ok = BitBlt(mem, 0, 0, Width, Height, src, 0, 0, SRCCOPY) != 0;
+    GdiFlush();
+    SelectObject(mem, old);
+    if (ok) {
+      const auto* row = static_cast<const uint32_t*>(bits);
+      for (int32_t y = 0; y < Height; ++y, row += Width) {
+        uint32_t* out = Dest.ScanLine(y);
+        // The top byte of a DIB word is undefined; ours is always 0.
+        for (int32_t x = 0; x < Width; ++x) out[x] = row[x] & 0x00FFFFFFu;
+      }
+    }
+  }
+  if (dib) DeleteObject(dib);
+  if (mem) DeleteDC(mem);
+  ReleaseDC(wnd, src);
+  return ok;
+}
+
+}  // namespace pgwin

@@ -1,0 +1,73 @@
+// FindResource/LoadResource for RCDATA; LoadImage + GetDIBits for BITMAP.
+#include "platform/win32/Win32Resources.h"
+
+#include <string>
+
+#include "platform/Resources.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/win32/PgWindows.h"
+
+namespace pgwin {
+
+namespace {
+
+TResourceData RcData(std::string_view Name) {
+  std::string n(Name);
+  HMODULE mod = GetModuleHandleW(nullptr);
+  HRSRC r = FindResourceA(mod, n.c_str(), MAKEINTRESOURCEA(10));  // RT_RCDATA
+  if (!r) return EmbeddedResource(Name);
+  HGLOBAL g = LoadResource(mod, r);
+  const void* p = g ? LockResource(g) : nullptr;
+  if (!p) return EmbeddedResource(Name);
+  return {static_cast<const uint8_t*>(p), SizeofResource(mod, r)};
+}
+
+// A bitmap resource of any depth, as 0x00RRGGBB words: GetDIBits does the
+// palette lookup of the 8-bit sheets.
+bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
+  std::string n(Name);
+  HBITMAP h = static_cast<HBITMAP>(
+      LoadImageA(GetModuleHandleA(nullptr), n.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!h) {
+    // Not a bitmap resource of this executable: the embedded bytes.
+    TResourceData d = EmbeddedResource(Name);
+    if (!d.Found()) return false;
+    SetBitmapResourceLoader(nullptr);
+    bool ok = LoadFromResourceName(Bitmap, Name);
+    SetBitmapResourceLoader(LoadBitmapResource);
+    return ok;
+  }
+  BITMAP bm{};
+  GetObjectA(h, sizeof bm, &bm);
+  TBitmap read(bm.bmWidth, bm.bmHeight);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = read.Stride();
+  bi.bmiHeader.biHeight = -bm.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(nullptr);
+  int lines = read.Height() > 0
+                  ? GetDIBits(dc, h, 0, static_cast<UINT>(bm.bmHeight), read.ScanLine(0), &bi,
+                              DIB_RGB_COLORS)
+                  : 0;
+  ReleaseDC(nullptr, dc);
+  DeleteObject(h);
+  if (lines != bm.bmHeight) return false;
+  for (int32_t y = 0; y < read.Height(); ++y) {
+    uint32_t* row = read.ScanLine(y);
+    for (int32_t x = 0; x < read.Width(); ++x) row[x] &= 0x00FFFFFFu;
+  }
+  Bitmap.TakePixels(read);
+  return true;
+}
+
+}  // namespace
+
+void InstallResourceHooks() {
+  SetResourceLookup(RcData);
+  SetBitmapResourceLoader(LoadBitmapResource);
+}
+
+}  // namespace pgwin

@@ -1,0 +1,135 @@
+// Kernel services: mutex guard, profile functions, GetTickCount,
+// GetModuleFileNameW, the argument splitter, winmm joystick, key state.
+#include "platform/win32/Win32System.h"
+
+#include "platform/win32/PgWindows.h"
+// After windows.h, which they build on.
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include "platform/win32/Win32Text.h"
+
+namespace pgwin {
+
+TGuardResult TWin32Guard::CreateGuard(const std::string& Name) {
+  // The handle is never closed: the system drops it when the process ends,
+  // and until then every later start sees the mutex.
+  HANDLE h = CreateMutexA(nullptr, FALSE, Name.c_str());
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return grAlreadyExists;
+  return h ? grCreated : grFailed;
+}
+
+std::string AnsiPath(const std::filesystem::path& Path) {
+  const std::wstring& w = Path.native();
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, nullptr, 0, nullptr,
+                              &lossy);
+  std::wstring use = w;
+  if (lossy) {
+    // A short name exists only for an existing file; make the file first (an
+    // empty profile reads as missing keys) so that its short name can be had.
+    HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    DWORD len = GetShortPathNameW(w.c_str(), nullptr, 0);
+    if (len) {
+      std::wstring s(len, L'\0');
+      len = GetShortPathNameW(w.c_str(), s.data(), len);
+      s.resize(len);
+      use = s;
+    }
+    n = WideCharToMultiByte(CP_ACP, 0, use.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  }
+  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, use.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+int32_t TWin32Profile::GetProfileInt(const std::string& Section, const std::string& Key,
+                                     int32_t Default, const std::filesystem::path& File) {
+  std::string p = AnsiPath(File);
+  return static_cast<int32_t>(
+      GetPrivateProfileIntA(Section.c_str(), Key.c_str(), Default, p.c_str()));
+}
+
+bool TWin32Profile::WriteProfileString(const std::string& Section, const std::string& Key,
+                                       const std::string& Value,
+                                       const std::filesystem::path& File) {
+  std::string p = AnsiPath(File);
+  return WritePrivateProfileStringA(Section.c_str(), Key.c_str(), Value.c_str(), p.c_str()) != 0;
+}
+
+uint32_t TWin32Clock::GetTickCount() { return ::GetTickCount(); }
+
+uint64_t TWin32Clock::ClockSeed() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  LARGE_INTEGER pc;
+  QueryPerformanceCounter(&pc);
+  return ((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) ^
+         static_cast<uint64_t>(pc.QuadPart);
+}
+
+std::filesystem::path ModulePath() {
+  // GetModuleFileNameW truncates silently when the buffer is short; grow it
+  // until the whole path fits, so paths beyond MAX_PATH work.
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) {
+      buf.resize(n);
+      return std::filesystem::path(buf);
+    }
+    if (buf.size() >= 32768) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::filesystem::path TWin32System::ExecutablePath() { return ModulePath(); }
+
+std::vector<std::string> CommandLineArgs() {
+  std::vector<std::string> args;
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return args;
+  for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+uint32_t TWin32Joystick::JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) {
+  JOYCAPSA caps{};
+  static_assert(sizeof(JOYCAPSA) == 404, "the capability record of the ANSI call");
+  MMRESULT r = joyGetDevCapsA(JoyID, &caps, sizeof caps);
+  if (r != JOYERR_NOERROR) return r;
+  Caps.wMid = caps.wMid;
+  Caps.wPid = caps.wPid;
+  Caps.wXmin = caps.wXmin;
+  Caps.wXmax = caps.wXmax;
+  Caps.wYmin = caps.wYmin;
+  Caps.wYmax = caps.wYmax;
+  Caps.wZmin = caps.wZmin;
+  Caps.wZmax = caps.wZmax;
+  Caps.wNumButtons = caps.wNumButtons;
+  return JOYERR_NOERROR;
+}
+
+uint32_t TWin32Joystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
+  JOYINFO ji{};
+  MMRESULT r = joyGetPos(JoyID, &ji);
+  if (r != JOYERR_NOERROR) return r;
+  Info.wXpos = ji.wXpos;
+  Info.wYpos = ji.wYpos;
+  Info.wZpos = ji.wZpos;
+  Info.wButtons = ji.wButtons;
+  return JOYERR_NOERROR;
+}
+
+uint16_t TWin32KeyState::GetAsyncKeyState(uint16_t VKey) {
+  if (VKey == 0) return 0;
+  return static_cast<uint16_t>(::GetAsyncKeyState(VKey));
+}
+
+}  // namespace pgwin

@@ -1,0 +1,259 @@
+// Window procedure of the form windows: mouse, key, click, activation, paint
+// and close reach the form; bitmaps are shown with SetDIBitsToDevice.
+#include "platform/win32/Win32Window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Text.h"
+
+namespace pgwin {
+
+namespace {
+
+TShiftState MouseShift(WPARAM w) {
+  TShiftState s = 0;
+  if (w & MK_SHIFT) s |= ssShift;
+  if (w & MK_CONTROL) s |= ssCtrl;
+  if (w & MK_LBUTTON) s |= ssLeft;
+  if (w & MK_RBUTTON) s |= ssRight;
+  if (w & MK_MBUTTON) s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TShiftState KeyShift() {
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+// A 32-bit top-down DIB header for a bitmap of our own: its words are
+// 0x00RRGGBB, the layout of a 32-bit DIB, so no pixel is converted.
+BITMAPINFO TopDownInfo(int32_t StrideWords, int32_t Height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = StrideWords;
+  bi.bmiHeader.biHeight = -Height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+// The form's font, which every control inherits. A negative height is the
+// character height, a positive one the cell height: LOGFONT's own rule.
+HFONT CreateFormFont(const TFont& f) {
+  LOGFONTW lf{};
+  lf.lfHeight = f.Height;
+  lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.Italic;
+  lf.lfUnderline = f.Underline;
+  lf.lfStrikeOut = f.StrikeOut;
+  lf.lfCharSet = static_cast<BYTE>(f.Charset);
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::wstring face = Widen(f.Name);
+  face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
+void TWin32Window::RegisterClass(HINSTANCE Instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = Instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(1));
+  wc.lpszClassName = ClassName;
+  RegisterClassExW(&wc);
+}
+
+TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style,
+                           TWindowEvents& Events)
+    : FApp(App), FEvents(Events), FBorderless(Style.Borderless) {
+  if (Style.Color & 0x80000000u) {
+    FBrush = GetSysColorBrush(static_cast<int>(Style.Color & 0xFF));
+  } else {
+    FBrush = CreateSolidBrush(Style.Color & 0xFFFFFF);
+    FOwnBrush = true;
+  }
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD ex = 0;
+  if (Style.Borderless) {
+    style |= WS_POPUP;
+  } else {
+    // A fixed dialog frame: caption and close box, no sizing, no minimise or
+    // maximise box.
+    style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
+    ex |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  }
+  if (Style.StayOnTop) ex |= WS_EX_TOPMOST;
+  RECT r{Style.Left, Style.Top, Style.Left + Style.ClientWidth, Style.Top + Style.ClientHeight};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  // The window is placed where the form was designed, by its outer corner.
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  // Owned by the application window, so that the application window alone
+  // has the taskbar entry.
+  FWnd = CreateWindowExW(ex, ClassName, Widen(Style.Caption).c_str(), style, Style.Left, Style.Top,
+                         w, h, App.AppWindow(), nullptr, inst, this);
+  // A form with controls gets their native widgets, in the form's font.
+  if (auto* form = dynamic_cast<TForm*>(&Events); form && FWnd) {
+    std::vector<TControl*> controls;
+    for (int32_t i = 0; i < form->ComponentCount(); ++i)
+      if (auto* c = dynamic_cast<TControl*>(form->Component(i))) controls.push_back(c);
+    if (!controls.empty()) {
+      FFont = CreateFormFont(form->Font);
+      FControls.Create(FWnd, controls, FFont);
+      FHasControls = true;
+      FFocus = FControls.FirstTabStop();
+    }
+  }
+}
+
+TWin32Window::~TWin32Window() {
+  if (FWnd) {
+    SetWindowLongPtrW(FWnd, GWLP_USERDATA, 0);
+    DestroyWindow(FWnd);
+  }
+  FApp.WindowDestroyed(this);
+  if (FOwnBrush && FBrush) DeleteObject(FBrush);
+  if (FFont) DeleteObject(FFont);
+}
+
+void TWin32Window::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  if (FWnd)
+    SetWindowPos(FWnd, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Window::Show() {
+  if (!FWnd) return;
+  ShowWindow(FWnd, SW_SHOW);
+  SetForegroundWindow(FWnd);
+  UpdateWindow(FWnd);
+}
+
+void TWin32Window::Present(const TBitmap& Bitmap) {
+  if (!FWnd || Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
+  HDC dc = GetDC(FWnd);
+  if (!dc) return;
+  BITMAPINFO bi = TopDownInfo(Bitmap.Stride(), Bitmap.Height());
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(Bitmap.Width()),
+                    static_cast<DWORD>(Bitmap.Height()), 0, 0, 0,
+                    static_cast<UINT>(Bitmap.Height()), Bitmap.ScanLine(0), &bi, DIB_RGB_COLORS);
+  ReleaseDC(FWnd, dc);
+}
+
+void TWin32Window::Close() {
+  if (FClosed || !FWnd) return;
+  TCloseAction action = caHide;
+  FEvents.WindowClose(action);
+  if (action == caNone) return;
+  // Hidden now, destroyed with this object: the caller may be running inside
+  // this window's own paint handler, where destroying it would pull the
+  // window out from under the message that is being handled.
+  FClosed = true;
+  ShowWindow(FWnd, SW_HIDE);
+  FApp.WindowClosed(this);
+}
+
+LRESULT CALLBACK TWin32Window::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(LParam);
+    auto* self = static_cast<TWin32Window*>(cs->lpCreateParams);
+    self->FWnd = Wnd;
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(Wnd, Msg, WParam, LParam);
+  return self->HandleMessage(Msg, WParam, LParam);
+}
+
+LRESULT TWin32Window::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  switch (Msg) {
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(FWnd, &r);
+      FillRect(reinterpret_cast<HDC>(WParam), &r, FBrush);
+      return 1;
+    }
+    case WM_PAINT: {
+      // The update region is made valid first: the saver's first paint runs
+      // the whole frame loop and must not be asked to paint again and again.
+      PAINTSTRUCT ps;
+      BeginPaint(FWnd, &ps);
+      EndPaint(FWnd, &ps);
+      FEvents.WindowPaint();
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(WParam) == WA_INACTIVE) {
+        FFocus = GetFocus();
+      } else {
+        if (FFocus && IsChild(FWnd, FFocus)) SetFocus(FFocus);
+        FEvents.WindowActivate();
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      FEvents.WindowMouseMove(MouseShift(WParam), GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      uint16_t key = static_cast<uint16_t>(WParam);
+      FEvents.WindowKeyDown(key, KeyShift());
+      // Alt+F4 and the system menu keep working in a framed window.
+      if (Msg == WM_SYSKEYDOWN && key) break;
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      FLeftDown = true;
+      SetCapture(FWnd);
+      return 0;
+    case WM_LBUTTONUP: {
+      bool was = FLeftDown;
+      FLeftDown = false;
+      ReleaseCapture();
+      POINT p{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
+      RECT r;
+      GetClientRect(FWnd, &r);
+      // A click is a press and release on the window; releasing elsewhere
+      // after pressing here is no click.
+      if (was && PtInRect(&r, p)) FEvents.WindowClick();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      FLeftDown = false;
+      return 0;
+    case WM_SYSCOMMAND:
+      // While the saver covers the screen, Windows must not start a saver
+      // over it.
+      if (FBorderless && (WParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (FControls.HandleMessage(Msg, WParam, LParam)) return 0;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(FWnd, Msg, WParam, LParam);
+}
+
+}  // namespace pgwin

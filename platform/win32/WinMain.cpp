@@ -1,0 +1,33 @@
+// Entry of Pelgrim.scr: the Win32 services installed, then the portable entry
+// with the arguments of Windows' own splitter.
+#include "app/Main.h"
+#include "platform/win32/PgWindows.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Resources.h"
+#include "platform/win32/Win32System.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pgwin::TWin32Guard guard;
+  pgwin::TWin32Profile profile;
+  pgwin::TWin32Clock clock;
+  pgwin::TWin32System system;
+  pgwin::TWin32Application application;
+  pgwin::TWin32Desktop desktop;
+  pgwin::TWin32Joystick joystick;
+  pgwin::TWin32KeyState keys;
+  TServices s;
+  s.Guard = &guard;
+  s.Profile = &profile;
+  s.Clock = &clock;
+  s.System = &system;
+  s.Application = &application;
+  s.Desktop = &desktop;
+  s.Joystick = &joystick;
+  s.KeyState = &keys;
+  pgwin::InstallResourceHooks();
+  int code = RunPelgrim(pgwin::CommandLineArgs(), s);
+  // The services die with this frame; nothing may reach them afterwards.
+  SetServices(TServices{});
+  return code;
+}

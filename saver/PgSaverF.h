@@ -1,0 +1,65 @@
+// The saver window: a borderless, topmost window as large as the screen that
+// first shows a copy of the desktop, then runs the whole game inside its
+// first paint, frame by frame, until a key, a click or the fourth mouse-move
+// event sets Quit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/Game.h"
+#include "ginput/GInput.h"
+#include "platform/Services.h"
+#include "platform/forms/Form.h"
+#include "platform/graphics/Graphics.h"
+
+class TPgSaver : public TForm {
+ public:
+  explicit TPgSaver(TComponent* Owner = nullptr);
+  ~TPgSaver() override;
+  std::string ClassName() const override { return "TPgSaver"; }
+
+  // Loads the embedded form description (resource "TPGSAVER"), makes the
+  // window and runs FormCreate. False, with Error, when the description does
+  // not load.
+  bool Open(std::string& Error);
+
+  // Published component.
+  TGameInput* Pad = nullptr;
+
+  // Handlers, bound by name from the description.
+  void FormCreate(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormPaint(TObject* Sender);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void FormClick(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
+  // The window's state (one saver window per process, so the state of its
+  // module lives here).
+  THandle DesktopWnd = 0;
+  TRect DesktopRect;
+  int32_t MoveCount = 0;
+  bool FirstPaint = true;
+
+  TGame& Game() { return *FGame; }
+
+  void Loaded() override;
+
+ protected:
+  // One game step; the frame loop calls it once per frame.
+  virtual void Tick() { FGame->GameTick(); }
+
+ private:
+  std::unique_ptr<TGame> FGame;
+
+  void FrameLoop();
+  // Dispatches messages, then sleeps until the next message or the frame's
+  // deadline, until Interval milliseconds have passed since Start or Quit is
+  // set; dispatches at least once.
+  void WaitFrame(uint32_t Start);
+  // Background over the whole of BackBuffer.
+  void RestoreBackBuffer();
+};

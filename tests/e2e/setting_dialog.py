@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the settings dialog on an X screen (the private Xvfb of
+scripts/test.sh), on the rig of e2e.py: the real program from a private copy,
+driven with xdotool; the dialog's picture is compared with a kept reference.
+
+    setting_dialog.py CASE --exe build/pelgrim-saver --probe .../xprobe --wmclose .../wmclose
+    setting_dialog.py looks_as_designed ... --update-reference   (after a deliberate change)
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import SECTION, SKIP, Failure, Rig, check  # noqa: E402
+
+TITLE = "Pelgrim～Pelgrim セーバーの設定"
+REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setting_dialog.png")
+# Pixels may differ by this much in any channel and still count as equal
+# (anti-aliasing), and this share of the picture may differ at all: a
+# missing button is about 2 %, a lost "50" in an edit about 1 %, while two
+# runs on one machine give the same picture.
+FUZZ = "20%"
+MAX_DIFFERENT = 0.004
+
+# Points in the client area, from the designed boxes.
+EDIT1 = (48, 51)
+SCB1_LEFT, SCB1_RIGHT = (128, 52), (272, 52)
+EDIT2 = (48, 131)
+SCB2_LEFT, SCB2_RIGHT = (128, 132), (272, 132)
+OK, CANCEL, DEFAULT = (356, 60), (356, 92), (356, 140)
+
+
+class Dialog:
+    def __init__(self, rig, *args):
+        self.rig = rig
+        self.p = rig.start(*args)
+        deadline = time.time() + 15
+        self.win = ""
+        while not self.win:
+            check(self.p.poll() is None, "ended without a dialog: %r" % rig.output(self.p))
+            check(time.time() < deadline, "no dialog appeared for %r" % (args,))
+            time.sleep(0.1)
+            self.win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE)
+        self.win = self.win.split()[0]
+        time.sleep(0.3)
+        rig.x("xdotool", "windowfocus", "--sync", self.win)
+        # The pointer away from the dialog, so that nothing shows as hovered.
+        rig.x("xdotool", "mousemove", "0", "0")
+        self.settle()
+
+    def settle(self):
+        time.sleep(0.3)
+
+    def click(self, point, times=1):
+        for _ in range(times):
+            self.rig.x("xdotool", "mousemove", "--window", self.win, str(point[0]), str(point[1]),
+                       "click", "1")
+            time.sleep(0.05)
+        self.settle()
+
+    def keys(self, *keys):
+        self.rig.x("xdotool", "key", "--delay", "40", *keys)
+        self.settle()
+
+    def type(self, text):
+        self.rig.x("xdotool", "type", "--delay", "60", text)
+        self.settle()
+
+    def geometry(self):
+        out = self.rig.x("xwininfo", "-id", self.win)
+        g = {}
+        for line in out.splitlines():
+            k, _, v = line.strip().partition(":")
+            g[k] = v.strip()
+        return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]),
+                int(g["Width"]), int(g["Height"]))
+
+    def shot(self, path):
+        self.rig.x("import", "-window", self.win, path)
+        check(os.path.exists(path), "no screenshot of the dialog")
+
+
+def raw_settings(rig):
+    if not os.path.exists(rig.ini):
+        return None
+    with open(rig.ini, "rb") as f:
+        return f.read()
+
+
+def case_opens_as_designed(rig):
+    for args in ([], ["/C"], ["-c"], ["/c:1234"]):
+        d = Dialog(rig, *args)
+        check(d.geometry() == (228, 150, 413, 173),
+              "%r: dialog at %r, not 413x173 at 228,150" % (args, d.geometry()))
+        d.click(CANCEL)
+        rig.ends(d.p)
+        check(not os.path.exists(rig.ini), "%r: Cancel created the settings file" % (args,))
+
+
+def case_looks_as_designed(rig, update=False):
+    d = Dialog(rig, "/C")
+    shot = os.path.abspath("setting_dialog.actual.png")
+    d.shot(shot)
+    d.click(CANCEL)
+    rig.ends(d.p)
+    if update:
+        shutil.copyfile(shot, REFERENCE)
+        print("reference written: %s" % REFERENCE)
+        return
+    diff = os.path.abspath("setting_dialog.diff.png")
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", FUZZ, REFERENCE, shot, diff],
+                       capture_output=True, text=True, timeout=30)
+    try:
+        different = float(r.stderr.split()[0])
+    except (IndexError, ValueError):
+        raise Failure("compare failed: %s" % r.stderr.strip())
+    share = different / (413 * 173)
+    check(share <= MAX_DIFFERENT,
+          "%.2f%% of the dialog differs from the reference; see %s and %s" % (100 * share, shot, diff))
+    os.remove(diff)
+    print("%.3f%% of the dialog differs from the reference" % (100 * share))
+
+
+def case_typing_and_arrows_then_ok(rig):
+    d = Dialog(rig)
+    # Over the selected 50: 7 is below Min and becomes 30 at once; over 30 the
+    # 7 stays, and a following 5 makes 75.
+    d.click(EDIT1)
+    d.keys("ctrl+a")
+    d.type("7")
+    d.keys("ctrl+a")
+    d.type("75")
+    d.click(SCB2_RIGHT, 3)
+    d.click(SCB2_LEFT)
+    d.keys("Return", "Escape")  # no default or cancel button
+    check(d.p.poll() is None, "Enter or Escape closed the dialog")
+    d.click(OK)
+    rig.ends(d.p)
+    data = raw_settings(rig)
+    check(data == ("[%s]\r\nINTERVAL=75\r\n総・マナ量=52\r\n" % SECTION).encode("cp932"),
+          "settings file holds %r" % data)
+
+
+def case_keyboard_and_tab_order(rig):
+    d = Dialog(rig)
+    # Edit1 has the focus; the tab order is Edit1, scb1, Edit2, scb2, OK,
+    # Cancel, the default button, and round again.
+    d.keys("Tab", "Home")           # scb1 to its left end
+    d.keys("Tab")                   # Edit2, its text selected
+    d.type("4")                     # below Min: 10 at once
+    d.keys("ctrl+a")
+    d.type("45")                    # 4 stays over 10, then 45
+    d.keys("Tab", "Right", "Right")  # scb2: 47
+    d.keys("Tab", "Tab", "Tab", "Tab", "End")  # round to Edit1; End moves the caret only
+    d.keys("shift+Tab", "shift+Tab", "shift+Tab")  # back to OK
+    d.keys("space")
+    rig.ends(d.p)
+    data = raw_settings(rig)
+    check(data == ("[%s]\r\nINTERVAL=30\r\n総・マナ量=47\r\n" % SECTION).encode("cp932"),
+          "settings file holds %r" % data)
+
+
+def case_cancel_and_close_box_write_nothing(rig):
+    content = ("[%s]\r\nINTERVAL=80\r\nマナ=7\r\n総・マナ量=20\r\n" % SECTION).encode("cp932")
+    with open(rig.ini, "wb") as f:
+        f.write(content)
+    d = Dialog(rig)
+    d.click(SCB1_RIGHT, 2)
+    d.click(DEFAULT)
+    d.click(CANCEL)
+    rig.ends(d.p)
+    check(raw_settings(rig) == content, "Cancel changed the settings file")
+    d = Dialog(rig, "/C")
+    d.click(SCB2_LEFT, 2)
+    rig.x(WMCLOSE, d.win)
+    rig.ends(d.p)
+    check(raw_settings(rig) == content, "the close box changed the settings file")
+    os.remove(rig.ini)
+    d = Dialog(rig)
+    rig.x(WMCLOSE, d.win)
+    rig.ends(d.p)
+    check(not os.path.exists(rig.ini), "the close box created the settings file")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+WMCLOSE = None
+
+
+def main():
+    global WMCLOSE
+    ap = argparse.ArgumentParser()
+    ap.add_argument("case", choices=sorted(CASES))
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--probe", required=True)
+    ap.add_argument("--wmclose", required=True)
+    ap.add_argument("--update-reference", action="store_true")
+    a = ap.parse_args()
+    WMCLOSE = a.wmclose
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: skipped")
+        return SKIP
+    for tool in ("xdotool", "xwininfo", "import", "compare"):
+        if shutil.which(tool) is None:
+            print("%s is missing" % tool)
+            return 1
+    rig = Rig(a.exe, a.probe)
+    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
+    try:
+        if a.case == "looks_as_designed":
+            case_looks_as_designed(rig, a.update_reference)
+        else:
+            CASES[a.case](rig)
+    except Failure as e:
+        print("FAILED %s: %s" % (a.case, e))
+        return 1
+    finally:
+        rig.close()
+    print("passed %s" % a.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,222 @@
+// Game input: the component, its joystick and keyboard devices, with
+// scripted devices behind them.
+#include "ginput/GInput.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/forms/FormLoader.h"
+#include "platform/headless/Headless.h"
+
+namespace {
+
+constexpr uint16_t vkLeft = 37, vkRight = 39;
+
+class GInputTest : public ::testing::Test {
+ protected:
+  THeadlessServices Env;
+  THeadlessJoy& Joy1 = Env.Joystick.Joys[0];
+
+  // Joystick 1 with axes 0..65535: dead zone 21845..43690 on each axis.
+  void PlugIn() {
+    Joy1.CapsResult = JoyNoError;
+    Joy1.Caps.wXmin = Joy1.Caps.wYmin = 0;
+    Joy1.Caps.wXmax = Joy1.Caps.wYmax = 65535;
+    Joy1.PosResult = JoyNoError;
+    Centre();
+  }
+  void Centre() {
+    Joy1.Pos.wXpos = Joy1.Pos.wYpos = 32767;
+    Joy1.Pos.wButtons = 0;
+  }
+  static std::vector<bool> All(TCustomStick& s) {
+    std::vector<bool> v;
+    for (int i = 0; i < 6; ++i) v.push_back(s.GetState(i));
+    return v;
+  }
+};
+
+const std::vector<bool> Released(6, false);
+
+TEST_F(GInputTest, NewComponentReadsTheKeyboardLayoutLive) {
+  TGameInput pad(nullptr);
+  EXPECT_EQ(pad.GetInputMode(), imKeyBoard);
+  EXPECT_TRUE(pad.GetAutoUpdate());
+  Env.KeyState.Down = {'Z'};
+  EXPECT_TRUE(pad.GetState(4));
+  Env.KeyState.Down = {' '};
+  EXPECT_TRUE(pad.GetState(4));
+  Env.KeyState.Down.clear();
+  EXPECT_FALSE(pad.GetState(4));
+}
+
+TEST_F(GInputTest, WithoutAutoUpdateReadsGiveTheLastUpdate) {
+  TGameInput pad(nullptr);
+  pad.SetAutoUpdate(false);
+  Env.KeyState.Down = {vkLeft};
+  EXPECT_FALSE(pad.GetState(0));
+  EXPECT_TRUE(pad.Update());
+  EXPECT_TRUE(pad.GetState(0));
+  Env.KeyState.Down.clear();
+  EXPECT_TRUE(pad.GetState(0));
+  pad.Update();
+  EXPECT_FALSE(pad.GetState(0));
+}
+
+TEST_F(GInputTest, OppositeDirectionsDoNotExcludeEachOther) {
+  TGameInput pad(nullptr);
+  Env.KeyState.Down = {vkLeft, vkRight};
+  EXPECT_EQ(All(pad.Stick()), (std::vector<bool>{true, false, true, false, false, false}));
+}
+
+TEST_F(GInputTest, OnlyKeysDownNowCount) {
+  TGameInput pad(nullptr);
+  Env.KeyState.PressedSince = {vkLeft};
+  EXPECT_FALSE(pad.GetState(0));
+}
+
+TEST_F(GInputTest, LayoutsHoldTheirKeys) {
+  using TCodes = std::array<std::array<uint16_t, 3>, 6>;
+  auto codes = [](const TKeyStick& s) {
+    TCodes c;
+    for (size_t i = 0; i < 6; ++i) c[i] = s.Controls[i].KeyCodes;
+    return c;
+  };
+  EXPECT_EQ(
+      codes(*CreateKeyBoardStick()),
+      (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {90, 32, 0}, {88, 13, 0}}}));
+  EXPECT_EQ(codes(*CreateKeyLeftStick()),
+            (TCodes{{{83, 0, 0}, {69, 0, 0}, {70, 0, 0}, {67, 0, 0}, {90, 0, 0}, {88, 0, 0}}}));
+  EXPECT_EQ(
+      codes(*CreateKeyRightStick()),
+      (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {96, 32, 0}, {97, 13, 0}}}));
+  TKeyStick s;
+  s.SetKeys(2, {1, 2, 3, 4});
+  EXPECT_EQ(s.Controls[2].KeyCodes, (std::array<uint16_t, 3>{1, 2, 3}));
+  s.SetKeys(2, {9});
+  EXPECT_EQ(s.Controls[2].KeyCodes, (std::array<uint16_t, 3>{9, 0, 0}));
+}
+
+TEST_F(GInputTest, ModeChangeKeepsAutoUpdateAndSameModeKeepsTheDevice) {
+  TGameInput pad(nullptr);
+  pad.SetAutoUpdate(false);
+  pad.SetInputMode(imKeyLeft);
+  EXPECT_FALSE(pad.GetAutoUpdate());
+  EXPECT_EQ(dynamic_cast<TKeyStick&>(pad.Stick()).Controls[0].KeyCodes[0], 'S');
+
+  Env.KeyState.Down = {'S'};
+  pad.Update();
+  TCustomStick* before = &pad.Stick();
+  pad.SetInputMode(imKeyLeft);
+  EXPECT_EQ(&pad.Stick(), before);
+  Env.KeyState.Down.clear();
+  EXPECT_TRUE(pad.GetState(0)) << "the stored state survives";
+
+  pad.SetInputMode(imJoyStick2);
+  auto* joy = dynamic_cast<TJoyStick*>(&pad.Stick());
+  ASSERT_NE(joy, nullptr);
+  EXPECT_EQ(joy->JoyID, 1);
+  EXPECT_FALSE(joy->AutoUpdate);
+}
+
+TEST_F(GInputTest, StoredPropertiesGiveTheSameDeviceInEitherOrder) {
+  for (const char* json :
+       {R"({"Name":"F","Class":"TComponent","Components":[{"Name":"Pad","Class":"TGameInput",
+            "Properties":{"AutoUpdate":false,"InputMode":"imJoyStick1"}}]})",
+        R"({"Name":"F","Class":"TComponent","Components":[{"Name":"Pad","Class":"TGameInput",
+            "Properties":{"InputMode":"imJoyStick1","AutoUpdate":false}}]})"}) {
+    TComponentDesc desc;
+    std::string error;
+    ASSERT_TRUE(ParseFormDescription(json, desc, error)) << error;
+    TComponent root(nullptr);
+    TClassTable classes{
+        {"TGameInput", [](TComponent* o, TComponent*) { return std::make_unique<TGameInput>(o); }}};
+    ASSERT_TRUE(LoadComponentTree(root, desc, classes, {}, error)) << error;
+    auto* pad = dynamic_cast<TGameInput*>(root.FindComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    auto* joy = dynamic_cast<TJoyStick*>(&pad->Stick());
+    ASSERT_NE(joy, nullptr);
+    EXPECT_EQ(joy->JoyID, 0);
+    EXPECT_FALSE(joy->AutoUpdate);
+    EXPECT_EQ(pad->GetInputMode(), imJoyStick1);
+  }
+}
+
+TEST_F(GInputTest, JoystickThresholdsAreStrict) {
+  PlugIn();
+  TJoyStick joy(0);
+  ASSERT_TRUE(joy.Update());
+  EXPECT_EQ(joy.XLow, 21845);
+  EXPECT_EQ(joy.XHigh, 43690);
+  struct TCase {
+    uint32_t X, Y, Buttons;
+    std::vector<bool> Expected;  // left, up, right, down, button 1, button 2
+  };
+  const TCase cases[] = {
+      {32767, 32767, 0, Released},
+      {21845, 21845, 0, Released},
+      {21844, 32767, 0, {true, false, false, false, false, false}},
+      {32767, 21844, 0, {false, true, false, false, false, false}},
+      {43690, 43690, 0, Released},
+      {43691, 32767, 0, {false, false, true, false, false, false}},
+      {32767, 43691, 0, {false, false, false, true, false, false}},
+      {32767, 32767, 1, {false, false, false, false, true, false}},
+      {32767, 32767, 2, {false, false, false, false, false, true}},
+      {0, 65535, 3, {true, false, false, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    Joy1.Pos.wXpos = c.X;
+    Joy1.Pos.wYpos = c.Y;
+    Joy1.Pos.wButtons = c.Buttons;
+    joy.Update();
+    EXPECT_EQ(All(joy), c.Expected) << c.X << "," << c.Y << " buttons " << c.Buttons;
+  }
+  EXPECT_FALSE(joy.GetState(6));
+  EXPECT_FALSE(joy.GetState(-1));
+}
+
+TEST_F(GInputTest, CapabilityQueryRepeatsUntilItSucceedsThenNeverAgain) {
+  TJoyStick joy(0);
+  joy.Update();
+  joy.Update();
+  EXPECT_EQ(Joy1.CapsCalls, 2);
+  EXPECT_FALSE(joy.CapsValid);
+  EXPECT_EQ(joy.XLow, 0) << "a failed query leaves the thresholds";
+  PlugIn();
+  joy.Update();
+  joy.Update();
+  EXPECT_EQ(Joy1.CapsCalls, 3);
+  EXPECT_TRUE(joy.CapsValid);
+}
+
+TEST_F(GInputTest, UnreadableJoystickReportsEverythingReleased) {
+  TJoyStick joy(0);
+  // Never plugged in: the failed read scribbles over its record.
+  EXPECT_FALSE(joy.Update());
+  EXPECT_EQ(All(joy), Released);
+
+  // Unplugged after a good read that held everything pressed, with valid
+  // thresholds (where a zero position would read as left and up).
+  PlugIn();
+  Joy1.Pos = {0, 0, 0, 3};
+  joy.Update();
+  EXPECT_EQ(All(joy), (std::vector<bool>{true, true, false, false, true, true}));
+  Joy1.PosResult = JoyUnplugged;
+  EXPECT_FALSE(joy.Update());
+  EXPECT_EQ(All(joy), Released);
+}
+
+TEST_F(GInputTest, AutoUpdateJoystickReadsOnEveryRead) {
+  PlugIn();
+  TGameInput pad(nullptr);
+  pad.SetInputMode(imJoyStick1);
+  ASSERT_TRUE(pad.GetAutoUpdate());
+  Joy1.Pos.wXpos = 0;
+  EXPECT_TRUE(pad.GetState(0));
+  EXPECT_TRUE(pad.GetState(0));
+  EXPECT_EQ(Joy1.PosCalls, 2);
+  EXPECT_EQ(Joy1.CapsCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "platform/linux/DesktopCapture.h"
+
+// gtest first: Xlib's macros (None, Bool, Status) break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+// The root window is painted with a known pattern through its background, as
+// a desktop without windows would show it.
+class DesktopCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dpy = XOpenDisplay(nullptr);
+    if (Dpy == nullptr) GTEST_SKIP() << "no X display";
+  }
+  void TearDown() override {
+    if (Dpy == nullptr) return;
+    XSetWindowBackground(Dpy, DefaultRootWindow(Dpy), BlackPixel(Dpy, DefaultScreen(Dpy)));
+    XClearWindow(Dpy, DefaultRootWindow(Dpy));
+    XCloseDisplay(Dpy);
+  }
+  static uint32_t Pattern(int x, int y) {
+    return static_cast<uint32_t>((x * 7) & 0xFF) << 16 | static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
+           static_cast<uint32_t>((x ^ y) & 0xFF);
+  }
+  void PaintRoot(int w, int h) {
+    int scr = DefaultScreen(Dpy);
+    ASSERT_EQ(DefaultDepth(Dpy, scr), 24) << "the test screen must be 24-bit";
+    Pixmap pm = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), w, h, 24);
+    XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, scr), 24, ZPixmap, 0, nullptr, w, h, 32, 0);
+    img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) XPutPixel(img, x, y, Pattern(x, y));
+    GC gc = XCreateGC(Dpy, pm, 0, nullptr);
+    XPutImage(Dpy, pm, gc, img, 0, 0, 0, 0, w, h);
+    XSetWindowBackgroundPixmap(Dpy, DefaultRootWindow(Dpy), pm);
+    XClearWindow(Dpy, DefaultRootWindow(Dpy));
+    XFreeGC(Dpy, gc);
+    XFreePixmap(Dpy, pm);
+    XDestroyImage(img);
+    XSync(Dpy, False);
+  }
+  Display* Dpy = nullptr;
+};
+
+TEST_F(DesktopCaptureTest, PrimaryScreenOfASingleOutputIsTheWholeRoot) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  EXPECT_EQ(r.X, 0);
+  EXPECT_EQ(r.Y, 0);
+  EXPECT_EQ(r.W, DisplayWidth(Dpy, DefaultScreen(Dpy)));
+  EXPECT_EQ(r.H, DisplayHeight(Dpy, DefaultScreen(Dpy)));
+}
+
+TEST_F(DesktopCaptureTest, CopiesTheRootImageWordForWordIntoAStridedBuffer) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  PaintRoot(r.W, r.H);
+  const size_t stride = static_cast<size_t>(r.W) + 5;
+  std::vector<uint32_t> buf(stride * r.H, 0xDEADBEEF);
+  ASSERT_TRUE(CaptureRootRect(Dpy, r, buf.data(), stride));
+  int wrong = 0;
+  for (int y = 0; y < r.H; ++y)
+    for (int x = 0; x < r.W; ++x) wrong += buf[y * stride + x] != Pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(buf[stride - 1], 0xDEADBEEFu) << "the padding past a row is not the copy's";
+}
+
+TEST_F(DesktopCaptureTest, NoImageToBeHadLeavesBlackAndTheProgramRunning) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  PaintRoot(r.W, r.H);
+  TScreenRect outside{r.W - 10, r.H - 10, 40, 40};  // reaches past the root: BadMatch
+  std::vector<uint32_t> buf(40 * 40, 0xDEADBEEF);
+  EXPECT_FALSE(CaptureRootRect(Dpy, outside, buf.data(), 40));
+  for (uint32_t p : buf) ASSERT_EQ(p, 0u);
+  EXPECT_FALSE(CaptureRootRect(nullptr, TScreenRect{0, 0, 40, 40}, buf.data(), 40));
+}

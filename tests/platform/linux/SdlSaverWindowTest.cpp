@@ -1,0 +1,115 @@
+#include "platform/linux/SdlSaverWindow.h"
+
+// gtest first: Xlib's macros (None, Bool, Status) break its templates.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
+// The real window on the test screen, driven through XTest as a user would.
+class SdlSaverWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dpy = XOpenDisplay(nullptr);
+    if (Dpy == nullptr) GTEST_SKIP() << "no X display";
+    Rect = PrimaryScreenRect(Dpy);
+    ASSERT_TRUE(Win.Create("PgSaver", Rect));
+    Win.Show();
+    Drain(300);
+  }
+  void TearDown() override {
+    Win.Destroy();
+    if (Dpy != nullptr) XCloseDisplay(Dpy);
+  }
+  // Collects translated events for about Ms milliseconds.
+  std::vector<TWindowEvent> Drain(uint32_t Ms) {
+    std::vector<TWindowEvent> got;
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+      TWindowEvent e;
+      while (Win.PollEvent(e)) got.push_back(e);
+      uint32_t gone = SDL_GetTicks() - start;
+      if (gone >= Ms) return got;
+      TSdlSaverWindow::WaitEvent(Ms - gone);
+    }
+  }
+  static int Count(const std::vector<TWindowEvent>& ev, TWindowEventKind k) {
+    int n = 0;
+    for (const auto& e : ev) n += e.Kind == k;
+    return n;
+  }
+  Display* Dpy = nullptr;
+  TScreenRect Rect;
+  TSdlSaverWindow Win;
+};
+
+TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
+  const size_t stride = static_cast<size_t>(Rect.W);
+  std::vector<uint32_t> px(stride * Rect.H);
+  for (int y = 0; y < Rect.H; ++y)
+    for (int x = 0; x < Rect.W; ++x) px[y * stride + x] = (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
+  Win.Present(px.data(), Rect.W, Rect.H, stride);
+  Drain(100);
+  XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, Rect.W, Rect.H, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < Rect.H; ++y)
+    for (int x = 0; x < Rect.W; ++x)
+      wrong += (XGetPixel(img, x, y) & 0xFFFFFF) != px[y * stride + x];
+  XDestroyImage(img);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
+  // Each pointer motion is one mouse-move event.
+  for (int i = 0; i < 3; ++i) XTestFakeMotionEvent(Dpy, -1, 100 + 7 * i, 200, CurrentTime);
+  XSync(Dpy, False);
+  auto ev = Drain(200);
+  EXPECT_EQ(Count(ev, TWindowEventKind::wkMouseMove), 3);
+  EXPECT_EQ(Count(ev, TWindowEventKind::wkClick), 0);
+
+  // A right click is no click.
+  XTestFakeButtonEvent(Dpy, 3, True, CurrentTime);
+  XTestFakeButtonEvent(Dpy, 3, False, CurrentTime);
+  XSync(Dpy, False);
+  ev = Drain(200);
+  EXPECT_EQ(Count(ev, TWindowEventKind::wkClick), 0);
+  EXPECT_EQ(Count(ev, TWindowEventKind::wkMouseMove), 0);
+
+  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
+  XSync(Dpy, False);
+  EXPECT_EQ(Count(Drain(100), TWindowEventKind::wkClick), 0) << "a press alone is no click";
+  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
+  XSync(Dpy, False);
+  EXPECT_EQ(Count(Drain(200), TWindowEventKind::wkClick), 1);
+
+  KeyCode q = XKeysymToKeycode(Dpy, XK_q);
+  XTestFakeKeyEvent(Dpy, q, True, CurrentTime);
+  XTestFakeKeyEvent(Dpy, q, False, CurrentTime);
+  XSync(Dpy, False);
+  ev = Drain(200);
+  ASSERT_EQ(Count(ev, TWindowEventKind::wkKeyDown), 1);
+  for (const auto& e : ev) {
+    if (e.Kind == TWindowEventKind::wkKeyDown) {
+      EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
+    }
+  }
+}
+
+TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
+  Window other = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 50, 50, 200, 200, 0, 0, 0);
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  XChangeWindowAttributes(Dpy, other, CWOverrideRedirect, &a);
+  XMapRaised(Dpy, other);
+  XSync(Dpy, False);
+  Drain(100);
+  XDestroyWindow(Dpy, other);
+  XSync(Dpy, False);
+  EXPECT_GE(Count(Drain(200), TWindowEventKind::wkPaint), 1);
+}

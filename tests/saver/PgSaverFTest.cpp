@@ -1,0 +1,314 @@
+// The saver window and its frame loop on the headless backend: the test
+// clock, scripted messages and a scripted joystick.
+#include "saver/PgSaverF.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "platform/headless/Headless.h"
+
+namespace {
+
+struct TFrame {
+  uint32_t Start;       // tick counter when the frame's game step began
+  int32_t ManualTicks;  // as GameTick begins
+  std::array<bool, 6> Keys;
+  int64_t Dispatches;  // ProcessMessages calls so far
+  size_t Waits;        // WaitMessage calls so far
+  int32_t Cursor;
+};
+
+// The real saver, with each game step observed first.
+class TTestSaver : public TPgSaver {
+ public:
+  explicit TTestSaver(THeadlessServices& E) : Env(E) {}
+  THeadlessServices& Env;
+  std::vector<TFrame> Frames;
+  // Runs after a frame is recorded, before its game step (Frames.size() - 1
+  // is that frame's index).
+  std::function<void(size_t)> BeforeTick;
+
+ protected:
+  void Tick() override {
+    THeadlessClock& c = Env.Clock;
+    Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks, Game().Keys,
+                      Env.Application.Dispatches, Env.Application.Waits.size(),
+                      Env.Application.CursorCount});
+    if (BeforeTick) BeforeTick(Frames.size() - 1);
+    TPgSaver::Tick();
+  }
+};
+
+void FillPattern(TBitmap& b, int32_t W, int32_t H) {
+  b.SetSize(W, H);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x)
+      b.ScanLine(y)[x] = static_cast<uint32_t>((x * 3) << 16 | (y * 5) << 8 | ((x ^ y) & 0xFF));
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.Width()) * 4) != 0)
+      return false;
+  return true;
+}
+
+class PgSaverFTest : public ::testing::Test {
+ protected:
+  THeadlessServices Env;
+  TBitmap Desktop;
+  std::unique_ptr<TTestSaver> Saver;
+
+  void SetUp() override {
+    FillPattern(Desktop, 160, 120);
+    Env.Desktop.SetImage(Desktop);
+  }
+  void Open() {
+    Saver = std::make_unique<TTestSaver>(Env);
+    std::string error;
+    ASSERT_TRUE(Saver->Open(error)) << error;
+  }
+  // Quits by a key press at the start of frame N.
+  void QuitAtFrame(size_t N) {
+    Saver->BeforeTick = [this, N](size_t f) {
+      if (f == N) Env.Application.Post(THeadlessMessage::KeyDown('Q'));
+    };
+  }
+  THeadlessWindow& Window() { return *Env.Application.MainWindow; }
+  void PlugInJoystick() {
+    THeadlessJoy& j = Env.Joystick.Joys[0];
+    j.CapsResult = j.PosResult = JoyNoError;
+    j.Caps.wXmax = j.Caps.wYmax = 65535;
+    j.Pos.wXpos = j.Pos.wYpos = 32767;
+  }
+};
+
+TEST_F(PgSaverFTest, CreationCapturesTheDesktopBeforeShowingAnything) {
+  Open();
+  TGame& g = Saver->Game();
+  EXPECT_EQ(Env.Application.CursorCount, -1);
+  EXPECT_EQ(g.ScreenW, 160);
+  EXPECT_EQ(g.ScreenH, 120);
+  EXPECT_EQ(Saver->DesktopRect, Rect(0, 0, 160, 120));
+  EXPECT_TRUE(SamePixels(*g.Background, Desktop));
+  EXPECT_TRUE(SamePixels(*g.BackBuffer, Desktop));
+  EXPECT_EQ(g.Interval, 50);
+  EXPECT_EQ(g.ManaTotal, 50);
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << "missing settings are written";
+
+  THeadlessWindow& w = Window();
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(w.Presents, 0);
+  EXPECT_EQ((std::array<int32_t, 4>{w.Left, w.Top, w.Width, w.Height}),
+            (std::array<int32_t, 4>{0, 0, 160, 120}));
+  EXPECT_EQ(w.Style.Caption, "PgSaver");
+  EXPECT_TRUE(w.Style.Borderless);
+  EXPECT_TRUE(w.Style.StayOnTop);
+  EXPECT_EQ(w.Style.Color, clBlack);
+  EXPECT_EQ((std::array<int32_t, 2>{w.Style.ClientWidth, w.Style.ClientHeight}),
+            (std::array<int32_t, 2>{534, 342}))
+      << "the design-time size until placed";
+
+  ASSERT_NE(Saver->Pad, nullptr);
+  auto* joy = dynamic_cast<TJoyStick*>(&Saver->Pad->Stick());
+  ASSERT_NE(joy, nullptr);
+  EXPECT_EQ(joy->JoyID, 0);
+  EXPECT_FALSE(Saver->Pad->GetAutoUpdate());
+}
+
+TEST_F(PgSaverFTest, FourthMouseMoveQuitsAndTheCursorComesBack) {
+  Open();
+  for (uint64_t t : {10, 60, 110}) Env.Application.PostAfter(t, THeadlessMessage::MouseMove(1, 1));
+  Env.Application.PostAfter(333, THeadlessMessage::MouseMove(2, 2));
+  Env.Application.Run();
+  EXPECT_EQ(Saver->MoveCount, 4);
+  EXPECT_TRUE(Saver->Game().Quit);
+  // The loop ended when the fourth move arrived, in the frame that began
+  // at 300 ms.
+  EXPECT_EQ(Env.Clock.Elapsed, 333u);
+  ASSERT_EQ(Saver->Frames.size(), 7u);
+  EXPECT_EQ(Saver->Frames.back().Start, 300u);
+  EXPECT_TRUE(Window().Closed);
+  EXPECT_FALSE(Env.Application.RunEndedIdle);
+  EXPECT_EQ(Saver->Frames[3].Cursor, -1) << "hidden while the saver runs";
+  EXPECT_EQ(Env.Application.CursorCount, 0);
+}
+
+TEST_F(PgSaverFTest, AnyKeyOrAClickQuits) {
+  for (THeadlessMessage m : {THeadlessMessage::KeyDown(37), THeadlessMessage::KeyDown('Z'),
+                             THeadlessMessage::KeyDown(13), THeadlessMessage::Click()}) {
+    THeadlessServices env;
+    env.Desktop.SetImage(Desktop);
+    // The key is down for the whole system too: the saver's pad reads the
+    // joystick, not the keyboard, so the autopilot does not rest.
+    env.KeyState.Down = {m.Key};
+    TTestSaver saver(env);
+    std::string error;
+    ASSERT_TRUE(saver.Open(error)) << error;
+    env.Application.PostAfter(120, m);
+    env.Application.Run();
+    EXPECT_TRUE(saver.Game().Quit);
+    EXPECT_EQ(env.Clock.Elapsed, 120u);
+    EXPECT_EQ(saver.Frames.size(), 3u);
+    for (const TFrame& f : saver.Frames) EXPECT_EQ(f.ManualTicks, 0);
+  }
+}
+
+TEST_F(PgSaverFTest, HeldJoystickControlsFillKeysAndRestTheAutopilot) {
+  PlugInJoystick();
+  Open();
+  Saver->Game().ManualTicks = 5;
+  THeadlessJoy& j = Env.Joystick.Joys[0];
+  struct TStep {
+    uint32_t X, Y, Buttons;
+    std::array<bool, 6> Keys;  // left, right, up, down, fire, bomb
+  };
+  const TStep steps[] = {
+      {0, 32767, 0, {true, false, false, false, false, false}},
+      {65535, 32767, 0, {false, true, false, false, false, false}},
+      {32767, 0, 0, {false, false, true, false, false, false}},
+      {32767, 65535, 0, {false, false, false, true, false, false}},
+      {32767, 32767, 1, {false, false, false, false, true, false}},
+      {32767, 32767, 2, {false, false, false, false, false, true}},
+      {32767, 32767, 0, {false, false, false, false, false, false}},
+  };
+  // Each frame's joystick state is set at the end of the frame before, so
+  // that the frame's one poll reads it.
+  auto set = [&](size_t i) {
+    j.Pos.wXpos = steps[i].X;
+    j.Pos.wYpos = steps[i].Y;
+    j.Pos.wButtons = steps[i].Buttons;
+  };
+  set(0);
+  Saver->BeforeTick = [&](size_t f) {
+    if (f + 1 < std::size(steps))
+      set(f + 1);
+    else
+      Env.Application.Post(THeadlessMessage::Click());
+  };
+  Env.Application.Run();
+  ASSERT_EQ(Saver->Frames.size(), std::size(steps));
+  for (size_t i = 0; i + 1 < std::size(steps); ++i) {
+    EXPECT_EQ(Saver->Frames[i].Keys, steps[i].Keys) << "frame " << i;
+    EXPECT_EQ(Saver->Frames[i].ManualTicks, 1999) << "frame " << i;
+  }
+  EXPECT_EQ(Saver->Frames.back().Keys, steps[std::size(steps) - 1].Keys);
+  EXPECT_LT(Saver->Frames.back().ManualTicks, 1999);
+  EXPECT_GT(Saver->Frames.back().ManualTicks, 1990);
+  EXPECT_EQ(j.PosCalls, static_cast<int32_t>(std::size(steps))) << "one poll per frame";
+}
+
+TEST_F(PgSaverFTest, LongFrameIsFollowedAtOnceAfterOneDispatch) {
+  Open();
+  Saver->BeforeTick = [this](size_t f) {
+    if (f == 2) Env.Clock.Advance(80);  // this frame's work takes 80 ms
+    if (f == 5) Env.Application.Post(THeadlessMessage::Click());
+  };
+  Env.Application.Run();
+  const auto& fr = Saver->Frames;
+  ASSERT_EQ(fr.size(), 6u);
+  const uint32_t starts[] = {0, 50, 100, 180, 230, 280};
+  for (size_t i = 0; i < fr.size(); ++i) EXPECT_EQ(fr[i].Start, starts[i]) << "frame " << i;
+  EXPECT_EQ(fr[3].Dispatches - fr[2].Dispatches, 1) << "one dispatch, no more";
+  EXPECT_EQ(fr[3].Waits, fr[2].Waits) << "no wait after the long frame";
+  EXPECT_GE(fr[2].Dispatches - fr[1].Dispatches, 1);
+}
+
+TEST_F(PgSaverFTest, FramesKeepTheirLengthAcrossTheTickWrap) {
+  Env.Clock.SetTickCount(0xFFFFFFFFu - 70);
+  Open();
+  QuitAtFrame(5);
+  Env.Application.Run();
+  const auto& fr = Saver->Frames;
+  ASSERT_EQ(fr.size(), 6u);
+  for (size_t i = 1; i < fr.size(); ++i) EXPECT_EQ(fr[i].Start - fr[i - 1].Start, 50u) << i;
+  EXPECT_LT(fr[2].Start, fr[1].Start) << "the counter did wrap";
+}
+
+TEST_F(PgSaverFTest, RepaintDuringTheLoopDrawsNothing) {
+  Open();
+  Saver->BeforeTick = [this](size_t f) {
+    if (f < 4) Env.Application.Post(THeadlessMessage::Paint());
+    if (f == 4) Env.Application.Post(THeadlessMessage::Click());
+  };
+  Env.Application.Run();
+  ASSERT_EQ(Saver->Frames.size(), 5u);
+  // The first paint, then one present per frame and no more.
+  EXPECT_EQ(Window().Presents, 1 + 5);
+}
+
+TEST_F(PgSaverFTest, TheWaitSleepsInsteadOfPolling) {
+  Open();
+  QuitAtFrame(40);
+  Env.Application.Run();
+  ASSERT_EQ(Saver->Frames.size(), 41u);
+  EXPECT_EQ(Env.Clock.Elapsed, 40u * 50u);
+  // One sleep per frame, each for the rest of the frame.
+  const auto& waits = Env.Application.Waits;
+  ASSERT_EQ(waits.size(), 40u);
+  for (uint32_t w : waits) EXPECT_EQ(w, 50u);
+  EXPECT_LE(Env.Clock.Reads, 41 * 3);
+  EXPECT_LE(Env.Application.Dispatches, 41 * 3);
+}
+
+TEST_F(PgSaverFTest, MessagesWakeTheWaitWithoutEndingTheFrameEarly) {
+  Open();
+  // Two harmless messages in frame 1 split its wait in three.
+  Env.Application.PostAfter(60, THeadlessMessage::MouseMove(0, 0));
+  Env.Application.PostAfter(75, THeadlessMessage::MouseMove(0, 0));
+  QuitAtFrame(3);
+  Env.Application.Run();
+  const auto& fr = Saver->Frames;
+  ASSERT_EQ(fr.size(), 4u);
+  EXPECT_EQ(fr[2].Start, 100u);
+  EXPECT_EQ(std::vector<uint32_t>(Env.Application.Waits.begin(), Env.Application.Waits.begin() + 4),
+            (std::vector<uint32_t>{50, 50, 40, 25}));
+}
+
+TEST_F(PgSaverFTest, WindowClosedFromOutsideEndsTheLoop) {
+  Open();
+  THeadlessMessage close;
+  close.Kind = THeadlessMessage::hmClose;
+  Env.Application.PostAfter(120, close);
+  Env.Application.Run();
+  EXPECT_EQ(Saver->Frames.size(), 3u);
+  EXPECT_TRUE(Window().Closed);
+  EXPECT_EQ(Env.Application.CursorCount, 0) << "shown once, not twice";
+}
+
+// The whole program in saver mode through the entry: desktop image in,
+// frames out.
+TEST(PgSaverRunTest, SaverModeRunsTheGameOverTheDesktop) {
+  THeadlessServices env;
+  TBitmap desktop;
+  FillPattern(desktop, 320, 240);
+  env.Desktop.SetImage(desktop);
+  int frames = 0;
+  int32_t changed = 0;
+  bool firstIsDesktop = false;
+  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap& b) {
+    if (frames++ == 0) firstIsDesktop = SamePixels(b, desktop);
+    if (frames == 60) {
+      for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x)
+          changed += b.ScanLine(y)[x] != desktop.ScanLine(y)[x];
+    }
+  };
+  env.Application.PostAfter(3000, THeadlessMessage::KeyDown(' '));
+  EXPECT_EQ(RunPelgrim({"/s"}, env.Table()), 0);
+  EXPECT_TRUE(firstIsDesktop) << "the first paint shows the unchanged desktop";
+  EXPECT_EQ(frames, 1 + 60) << "the first paint, then frames of 50 ms until the key at 3 s";
+  EXPECT_GT(changed, 0) << "the game drew over the desktop";
+  EXPECT_LT(changed, 320 * 240 / 2);
+  EXPECT_EQ(env.Application.CursorCount, 0);
+  EXPECT_TRUE(std::filesystem::exists(env.Folder / "Pelgrim.INI"));
+  EXPECT_EQ(env.Application.MainWindow, nullptr) << "the window is gone after the loop";
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Kernel services of the Windows backend: the guard as another process sees
+// it, the tick counter, the executable path and the argument splitter.
+#include "platform/win32/Win32System.h"
+
+#include <gtest/gtest.h>
+#include "platform/win32/PgWindows.h"
+
+#include <string>
+
+namespace {
+
+std::string Dir(const std::string& Path) { return Path.substr(0, Path.find_last_of("\\/") + 1); }
+
+// Runs the probe in a process of its own and returns its exit code.
+DWORD RunProbe(const std::string& MutexName) {
+  std::string exe = Dir(pgwin::ModulePath().string()) + "pg_guard_probe.exe";
+  std::string cmd = "\"" + exe + "\" " + MutexName;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return 1000 + GetLastError();
+  WaitForSingleObject(pi.hProcess, 30000);
+  DWORD code = 999;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+TEST(Win32GuardTest, SecondProcessSeesTheMutex) {
+  std::string name = "PG_TEST_GUARD_" + std::to_string(GetCurrentProcessId());
+  EXPECT_EQ(RunProbe(name), 0u) << "nobody holds the name yet";
+  pgwin::TWin32Guard guard;
+  ASSERT_EQ(guard.CreateGuard(name), grCreated);
+  EXPECT_EQ(RunProbe(name), 3u);
+  // A later start in this same process sees it as well.
+  EXPECT_EQ(guard.CreateGuard(name), grAlreadyExists);
+}
+
+TEST(Win32SystemTest, TickCountIsTheLowWordOfTheSystemClock) {
+  uint64_t before = GetTickCount64();
+  uint32_t t = pgwin::TWin32Clock().GetTickCount();
+  uint64_t after = GetTickCount64();
+  EXPECT_LE(static_cast<uint32_t>(t - static_cast<uint32_t>(before)),
+            static_cast<uint32_t>(after - before));
+}
+
+TEST(Win32SystemTest, ModulePathNamesThisExecutable) {
+  std::string path = pgwin::ModulePath().string();
+  ASSERT_GT(path.size(), 4u);
+  EXPECT_EQ(path.substr(path.size() - 19), "Win32SystemTest.exe");
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Pelgrim.scr under Wine on an X screen (the private Xvfb
+of scripts/test.sh). Each case runs a private copy of the executable, so that
+its settings file is its own, drives it with xdotool and looks at the screen
+with ImageMagick.
+
+    wine_e2e.py CASE --scr build-win32/Pelgrim.scr --wine-run cmake/wine-run.sh
+                     --prefix build-win32/wineprefix
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SECTION = "Pelgrimセーバーの情報"
+SAVER_WINDOW = "^PgSaver$"
+BOX_TITLE = "^Pelgrimセーバー$"
+DIALOG_TITLE = "^Pelgrim～Pelgrim セーバーの設定$"
+SKIP = 77
+# Wine starts a process in about half a second; a loaded machine takes longer.
+START = 20.0
+END = 10.0
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, msg):
+    if not cond:
+        raise Failure(msg)
+
+
+class Rig:
+    def __init__(self, scr, wine_run, prefix):
+        self.dir = tempfile.mkdtemp(prefix="pg-wine-e2e-")
+        self.scr = os.path.join(self.dir, "Pelgrim.scr")
+        shutil.copy2(scr, self.scr)
+        self.ini = os.path.join(self.dir, "Pelgrim.INI")
+        self.wine_run = wine_run
+        self.prefix = prefix
+        self.procs = []
+        self.pattern = os.path.join(self.dir, "desktop.png")
+        self.env = dict(os.environ)
+
+    def close(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def x(self, *args, check_rc=False):
+        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
+        if check_rc:
+            check(r.returncode == 0, "%s failed: %s" % (args[0], r.stderr.strip()))
+        return r.stdout.strip()
+
+    def wine(self, *args):
+        p = subprocess.Popen([self.wine_run, self.prefix, *args], env=self.env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT)
+        self.procs.append(p)
+        return p
+
+    def start(self, *args):
+        return self.wine(self.scr, *args)
+
+    def windows(self, pattern):
+        out = self.x("xdotool", "search", "--onlyvisible", "--name", pattern)
+        return out.split()
+
+    def wait_window(self, p, pattern, what):
+        deadline = time.time() + START
+        while True:
+            w = self.windows(pattern)
+            if w:
+                return w[0]
+            check(p.poll() is None, "ended before showing %s: %r" % (what, self.output(p)))
+            check(time.time() < deadline, "%s did not appear" % what)
+            time.sleep(0.1)
+
+    def screen_size(self):
+        m = re.search(r"dimensions:\s+(\d+)x(\d+)", self.x("xdpyinfo"))
+        return int(m.group(1)), int(m.group(2))
+
+    def paint_desktop(self):
+        """A known picture on the X root, after Wine's desktop process (which
+        paints the root when it starts) is up."""
+        if not os.path.exists(self.pattern):
+            w, h = self.screen_size()
+            self.x("convert", "-size", "%dx%d" % (w, h), "-seed", "7", "plasma:", "-depth", "8",
+                   self.pattern, check_rc=True)
+        q = self.wine("cmd", "/c", "exit")
+        q.wait(timeout=START)
+        for _ in range(20):
+            self.x("display", "-window", "root", self.pattern)
+            if self.differing(self.pattern) == 0:
+                return
+            time.sleep(0.3)
+        raise Failure("could not put a picture on the desktop")
+
+    def screenshot(self, name):
+        path = os.path.join(self.dir, name)
+        self.x("import", "-window", "root", path, check_rc=True)
+        return path
+
+    def differing(self, reference):
+        shot = self.screenshot("shot.png")
+        r = subprocess.run(["compare", "-metric", "AE", reference, shot, "null:"],
+                           capture_output=True, text=True, timeout=60)
+        m = re.match(r"\s*([0-9.e+]+)", r.stderr)
+        check(m is not None, "compare said %r" % r.stderr)
+        return int(float(m.group(1)))
+
+    def start_saver(self, *extra):
+        self.paint_desktop()
+        p = self.start("/S", *extra)
+        self.wait_window(p, SAVER_WINDOW, "the saver window")
+        time.sleep(1.5)  # the first frames
+        check(p.poll() is None, "the saver ended by itself")
+        return p
+
+    def output(self, p):
+        try:
+            return p.stdout.read().decode(errors="replace") if p.poll() is not None else ""
+        except Exception:
+            return ""
+
+    def ends(self, p, within=END):
+        try:
+            code = p.wait(timeout=within)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within %.1f s" % within)
+        check(code == 0, "exit code %d, output %r" % (code, self.output(p)))
+
+    def still_runs(self, p, wait=1.0):
+        time.sleep(wait)
+        check(p.poll() is None, "the program ended (code %r)" % p.poll())
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            text = f.read().decode("cp932")
+        values, section = {}, None
+        for line in text.splitlines():
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1]
+            elif "=" in line and section == SECTION:
+                k, v = line.split("=", 1)
+                values[k.strip()] = v.strip()
+        return values
+
+
+def case_saver_shows_desktop_and_ends_on_key(rig):
+    p = rig.start_saver()
+    w, h = rig.screen_size()
+    diff = rig.differing(rig.pattern)
+    check(diff < 0.4 * w * h, "%d of %d pixels differ from the desktop" % (diff, w * h))
+    check(diff > 200, "no sprites over the desktop copy (%d pixels differ)" % diff)
+    s = rig.settings()
+    check(s == {"INTERVAL": "50", "マナ": "50"}, "settings file holds %r" % s)
+    rig.x("xdotool", "key", "q")
+    rig.ends(p)
+    check(not rig.windows(SAVER_WINDOW), "the saver window stayed")
+
+
+def case_left_click(rig):
+    p = rig.start_saver()
+    rig.x("xdotool", "click", "1")
+    rig.ends(p)
+
+
+def case_mouse_moves(rig):
+    p = rig.start_saver()
+    rig.x("xdotool", "mousemove_relative", "--", "2", "1")
+    rig.still_runs(p)
+    for _ in range(4):
+        rig.x("xdotool", "mousemove_relative", "--", "3", "2")
+        time.sleep(0.1)
+    rig.ends(p)
+
+
+def case_password_box(rig):
+    p = rig.start("/a")
+    win = rig.wait_window(p, BOX_TITLE, "the message box")
+    rig.still_runs(p, 0.3)
+    rig.x("xdotool", "windowfocus", win)
+    time.sleep(0.3)
+    rig.x("xdotool", "key", "Return")
+    rig.ends(p)
+    check(not os.path.exists(rig.ini), "the password box touched the settings file")
+
+
+def open_dialog(rig):
+    p = rig.start("/c")
+    win = rig.wait_window(p, DIALOG_TITLE, "the settings dialog")
+    time.sleep(0.5)
+    rig.x("xdotool", "windowfocus", win)
+    time.sleep(0.3)
+    return p
+
+
+def case_dialog_typing_and_ok_write_the_file(rig):
+    p = open_dialog(rig)
+    # The first edit has the focus: turn its "50" into "80" by typing over the
+    # 5 (an edit passing through a text outside 30..100 would be clamped at
+    # once), then go to OK (edit, bar, edit, bar, OK in tab order), press it.
+    rig.x("xdotool", "key", "--delay", "50", "Home", "shift+Right")
+    rig.x("xdotool", "type", "--delay", "50", "8")
+    time.sleep(0.3)
+    rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
+    rig.ends(p)
+    s = rig.settings()
+    check(s == {"INTERVAL": "80", "総・マナ量": "50"}, "settings file holds %r" % s)
+
+
+def case_dialog_cancel_writes_nothing(rig):
+    p = open_dialog(rig)
+    rig.x("xdotool", "type", "--delay", "50", "9")
+    rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "Tab", "space")
+    rig.ends(p)
+    check(not os.path.exists(rig.ini), "Cancel wrote the settings file")
+
+
+def case_preview(rig):
+    p = rig.start("/p", "1234")
+    rig.ends(p)
+    check(not rig.windows(SAVER_WINDOW), "/P showed a window")
+    check(not os.path.exists(rig.ini), "/P touched the settings file")
+
+
+def case_second_start(rig):
+    p = rig.start_saver()
+    for args in (["/S"], ["/C"], ["/A"], []):
+        q = rig.start(*args)
+        try:
+            rig.ends(q)
+        except Failure as e:
+            raise Failure("second start %r: %s" % (args, e))
+        check(len(rig.windows(SAVER_WINDOW)) == 1, "second start %r made a saver window" % args)
+        check(not rig.windows(DIALOG_TITLE) and not rig.windows(BOX_TITLE),
+              "second start %r showed a window" % args)
+    check(p.poll() is None, "the first saver ended")
+    rig.x("xdotool", "key", "q")
+    rig.ends(p)
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("case", choices=sorted(CASES))
+    ap.add_argument("--scr", required=True)
+    ap.add_argument("--wine-run", required=True)
+    ap.add_argument("--prefix", required=True)
+    a = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: skipped")
+        return SKIP
+    for tool in ("xdotool", "import", "compare", "convert", "display", "xdpyinfo"):
+        if shutil.which(tool) is None:
+            print("%s is missing" % tool)
+            return 1
+    rig = Rig(a.scr, a.wine_run, a.prefix)
+    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
+    try:
+        CASES[a.case](rig)
+    except Failure as e:
+        print("FAILED %s: %s" % (a.case, e))
+        return 1
+    finally:
+        rig.close()
+    print("passed %s" % a.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
