@@ -22,9 +22,7 @@ class IniProfileTest : public ::testing::Test {
   THeadlessServices Env;
   fs::path File = Env.Folder / "P.INI";
 
-  void Put(const std::string& Bytes) {
-    std::ofstream(File, std::ios::binary) << Bytes;
-  }
+  void Put(const std::string& Bytes) { std::ofstream(File, std::ios::binary) << Bytes; }
   std::optional<std::string> Get() {
     std::ifstream in(File, std::ios::binary);
     if (!in) return std::nullopt;
@@ -50,7 +48,10 @@ TEST_F(IniProfileTest, ReadsAsTheWindowsProfileReaderDoes) {
 TEST_F(IniProfileTest, WritesInPlaceAppendsOrCreates) {
   const std::vector<TWriteCase> cases = WriteCases();
   for (const auto& c : cases) {
-    if (c.Before) Put(*c.Before); else fs::remove(File);
+    if (c.Before)
+      Put(*c.Before);
+    else
+      fs::remove(File);
     EXPECT_TRUE(IniWriteString(File, "S", c.Key, c.Value)) << c.What;
     EXPECT_EQ(Get(), c.After) << c.What;
     EXPECT_EQ(FilesInFolder(), 1) << c.What << ": a temporary file was left behind";
