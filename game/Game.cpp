@@ -20,6 +20,8 @@ int32_t TGame::Random(int32_t N) {
 }
 
 void TGame::GameTick() {
+  // Before LoadSheets there is nothing to tick.
+  if (!Players || !Enemies || !Shots || !Effects) return;
   // Every step runs on every tick and in this order: the order decides what a
   // frame shows (a record killed in steps 1-6 is not drawn and is swept in the
   // same tick; a blast made in step 6 is drawn where it was made).
