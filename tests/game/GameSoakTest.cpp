@@ -9,9 +9,9 @@
 #include "game/Game.h"
 
 TEST(GameSoakTest, LongRunStaysBounded) {
-  int64_t ticks = 20000;
+  int64_t ticks = 50000;
 #if defined(__SANITIZE_ADDRESS__)
-  ticks = 3000;
+  ticks = 30000;
 #endif
   if (const char* env = std::getenv("PG_SOAK_TICKS")) ticks = std::atoll(env);
   TGame g;
