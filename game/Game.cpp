@@ -4,11 +4,15 @@
 
 #include <utility>
 
-TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) { InitEnemyTypes(); }
+TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) {
+  InitEnemyTypes();
+}
 
 TGame::~TGame() = default;
 
-void TGame::Randomize(uint64_t Seed) { FRandom = std::make_unique<TStdRandom>(Seed); }
+void TGame::Randomize(uint64_t Seed) {
+  FRandom = std::make_unique<TStdRandom>(Seed);
+}
 
 void TGame::SetRandomSource(std::unique_ptr<TRandomSource> Source) {
   if (Source) FRandom = std::move(Source);
@@ -47,6 +51,7 @@ void TGame::CullShots() {
   // sweep at the end of the tick removes what is marked here.
   for (int32_t i = Shots->LastIndex(); i >= 1; --i) {
     TShotRec* s = Shots->Get(i);
-    if (s->X <= -264 || s->Y <= -264 || s->X >= ScreenW + 200 || s->Y >= ScreenH + 200) s->Alive = false;
+    if (s->X <= -264 || s->Y <= -264 || s->X >= ScreenW + 200 || s->Y >= ScreenH + 200)
+      s->Alive = false;
   }
 }
