@@ -20,8 +20,10 @@ void BM_GameTickWithDrawing(benchmark::State& state) {
     g->GameTick();
     records += g->Enemies->LastIndex() + g->Shots->LastIndex() + g->Effects->LastIndex();
   }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
-  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameTickWithDrawing)->Unit(benchmark::kMicrosecond);
 
@@ -29,7 +31,8 @@ BENCHMARK(BM_GameTickWithDrawing)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithDesktopCopy(benchmark::State& state) {
   auto g = SteadyWorld();
   for (auto _ : state) BenchFrame(*g);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameWithDesktopCopy)->Unit(benchmark::kMicrosecond);
 
@@ -48,7 +51,8 @@ void BM_GameTickWithoutDrawing(benchmark::State& state) {
     g->Shots->Sweep();
     g->Effects->Sweep();
   }
-  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameTickWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
@@ -56,7 +60,8 @@ BENCHMARK(BM_GameTickWithoutDrawing)->Unit(benchmark::kMicrosecond);
 // pass makes every test and changes nothing, so each run is the same.
 void BM_CollideShots(benchmark::State& state) {
   auto g = MakeBenchWorld();
-  const int32_t shots = static_cast<int32_t>(state.range(0)), enemies = static_cast<int32_t>(state.range(1));
+  const int32_t shots = static_cast<int32_t>(state.range(0)),
+                enemies = static_cast<int32_t>(state.range(1));
   for (int32_t i = 0; i < enemies; ++i) {
     TShotRec* e = g->Enemies->Add(1, 0, (i % 40) * 48, (i / 40) * 64 % 1024);
     e->Power = 1;
@@ -71,8 +76,8 @@ void BM_CollideShots(benchmark::State& state) {
     s->Height = 64;
   }
   for (auto _ : state) g->CollideShots();
-  state.counters["pairs/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * shots * enemies, benchmark::Counter::kIsRate);
+  state.counters["pairs/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * shots * enemies, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CollideShots)
     ->ArgsProduct({{10, 100, 1000}, {10, 100, 166}})

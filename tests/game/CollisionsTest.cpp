@@ -134,7 +134,7 @@ TEST_F(GameWorld, EmptyListsChangeNothingAndDrawNothing) {
 
 TEST_F(GameWorld, ClusteredEnemiesFallInAChain) {
   Player(320, 100);
-  Game->ManualTicks = 10000;  // she stands aside
+  Game->ManualTicks = 10000;         // she stands aside
   TShotRec* far = Enemy(300, 300);   // lower index: tested last
   TShotRec* near = Enemy(280, 300);  // the shot's target
   Shot(1, 280, 310);

@@ -93,18 +93,18 @@ TEST_F(EnemyWorld, CourseTurnsAndLeavingBounds) {
     int32_t WantState, WantX, WantY;
     bool Alive;
   } cases[] = {
-      {0, 0, 4, 2, 1, 0, 0, true},            // up the left edge to the top
+      {0, 0, 4, 2, 1, 0, 0, true},                // up the left edge to the top
       {1, 640 - 50, 0, 2, 2, 640 - 48, 0, true},  // along the top to the right edge
       {2, 592, 480 - 66, 2, 3, 592, 416, true},
-      {3, -60, 416, 2, 3, -64, 416, true},    // at -64 it stays
-      {3, -64, 416, 2, 3, -68, 416, false},   // at -68 it is gone
+      {3, -60, 416, 2, 3, -64, 416, true},   // at -64 it stays
+      {3, -64, 416, 2, 3, -68, 416, false},  // at -68 it is gone
       {4, 0, 414, 2, 7, 0, 416, true},
       {7, 590, 416, 2, 6, 592, 416, true},
       {6, 592, 3, 2, 5, 592, 0, true},
       {5, -60, 0, 2, 5, -64, 0, true},
       {5, -64, 0, 3, 5, -72, 0, false},
-      {1, 100, 0, 0, 1, 100, 0, true},        // action 0 stands
-      {1, 100, 0, 7, 1, 164, 0, true},        // unknown codes walk 64
+      {1, 100, 0, 0, 1, 100, 0, true},  // action 0 stands
+      {1, 100, 0, 7, 1, 164, 0, true},  // unknown codes walk 64
   };
   for (const auto& c : cases) {
     Build(640, 480);
@@ -156,8 +156,9 @@ TEST_F(EnemyWorld, DyingEnemyStandsForItsTimerThenGoes) {
 TEST_F(EnemyWorld, SetEnemyAnimByHeadingPaceAndHitPoints) {
   struct {
     int32_t State, Action, Power, SpriteSet, Anim;
-  } cases[] = {{8, 3, 1, 0, 6},  {8, 4, 1, 0, 10}, {8, 3, 0, 0, 14}, {8, 3, -2, 0, 14}, {0, 0, 1, 0, 3},
-               {2, 1, 1, 0, 4},  {3, 2, 1, 0, 5},  {5, 5, 1, 0, 9},  {6, 9, 1, 0, 3},   {7, 3, 1, 1, 22}};
+  } cases[] = {{8, 3, 1, 0, 6}, {8, 4, 1, 0, 10}, {8, 3, 0, 0, 14}, {8, 3, -2, 0, 14},
+               {0, 0, 1, 0, 3}, {2, 1, 1, 0, 4},  {3, 2, 1, 0, 5},  {5, 5, 1, 0, 9},
+               {6, 9, 1, 0, 3}, {7, 3, 1, 1, 22}};
   for (const auto& c : cases) {
     TShotRec* e = Spawn(0);
     e->State = c.State;
@@ -165,7 +166,8 @@ TEST_F(EnemyWorld, SetEnemyAnimByHeadingPaceAndHitPoints) {
     e->Power = c.Power;
     e->SpriteSet = c.SpriteSet;
     Game->SetEnemyAnim(e);
-    EXPECT_EQ(e->Frame, Game->Enemies->Anims[c.Anim]->Get(Game->Enemies->Anims[c.Anim]->LastIndex() >= 2 ? 1 : 0))
+    EXPECT_EQ(e->Frame, Game->Enemies->Anims[c.Anim]->Get(
+                            Game->Enemies->Anims[c.Anim]->LastIndex() >= 2 ? 1 : 0))
         << c.State << " " << c.Action << " " << c.Power;
     EXPECT_EQ(e->FrameTick, 0);
   }

@@ -22,8 +22,10 @@ TEST_F(GameWorld, TableHoldsTheFiveStartUpTypes) {
     EXPECT_EQ(t.Power, 1);
     EXPECT_EQ(t.Spare2, 0);
     EXPECT_EQ(t.Spare4, want[i].Spare4);
-    EXPECT_EQ(std::vector<int32_t>(t.Actions.begin(), t.Actions.begin() + t.ActionCount), want[i].Actions);
-    EXPECT_EQ(std::vector<int32_t>(t.Durations.begin(), t.Durations.begin() + t.DurationCount), want[i].Durations);
+    EXPECT_EQ(std::vector<int32_t>(t.Actions.begin(), t.Actions.begin() + t.ActionCount),
+              want[i].Actions);
+    EXPECT_EQ(std::vector<int32_t>(t.Durations.begin(), t.Durations.begin() + t.DurationCount),
+              want[i].Durations);
   }
   // Row 4 has no fifth duration: its cell stays 0, as do all cells past the counts.
   EXPECT_EQ(Game->EnemyTypes[4].Durations[4], 0);
@@ -32,7 +34,8 @@ TEST_F(GameWorld, TableHoldsTheFiveStartUpTypes) {
 }
 
 TEST_F(GameWorld, AddEnemyTypeRefusesRowsAndEntriesPastTheTable) {
-  for (int32_t i = 5; i < EnemyTypeRows; ++i) EXPECT_TRUE(Game->AddEnemyType(1, 0, 7, 2, 0, 0, {2}, {9}));
+  for (int32_t i = 5; i < EnemyTypeRows; ++i)
+    EXPECT_TRUE(Game->AddEnemyType(1, 0, 7, 2, 0, 0, {2}, {9}));
   EXPECT_EQ(Game->EnemyTypeCount, 31);
   const TEnemyType last = Game->EnemyTypes[30];
   EXPECT_FALSE(Game->AddEnemyType(9, 9, 9, 9, 9, 9, {9}, {9}));
@@ -42,8 +45,9 @@ TEST_F(GameWorld, AddEnemyTypeRefusesRowsAndEntriesPastTheTable) {
 
   Game->InitEnemyTypes();
   EXPECT_EQ(Game->EnemyTypeCount, 5);
-  std::initializer_list<int32_t> many = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                         22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43};
+  std::initializer_list<int32_t> many = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43};
   EXPECT_FALSE(Game->AddEnemyType(0, 0, 3, 1, 0, 0, many, many));
   const TEnemyType& t = Game->EnemyTypes[5];
   EXPECT_EQ(t.ActionCount, 41);
@@ -65,10 +69,14 @@ TEST_F(GameWorld, NoManaNoEnemiesButTheDrawIsMadeEveryTick) {
 
 TEST_F(GameWorld, BudgetDecidesWhichTypesAreEligible) {
   struct {
-    int32_t OnScreen;           // mana of the enemies already there
+    int32_t OnScreen;            // mana of the enemies already there
     std::vector<int32_t> Draws;  // what the spawner asks for
     bool Spawns;
-  } cases[] = {{496, {10, 3}, true}, {498, {10}, false}, {0, {10, 5}, true}, {495, {10, 5}, true}, {497, {10, 3}, true}};
+  } cases[] = {{496, {10, 3}, true},
+               {498, {10}, false},
+               {0, {10, 5}, true},
+               {495, {10, 5}, true},
+               {497, {10, 3}, true}};
   for (const auto& c : cases) {
     Build(640, 480);
     Game->ManaTotal = 50;
@@ -76,7 +84,8 @@ TEST_F(GameWorld, BudgetDecidesWhichTypesAreEligible) {
     Rng->Script = {0, 0};
     Game->SpawnEnemy();
     EXPECT_EQ(Rng->Asked, c.Draws) << c.OnScreen;
-    EXPECT_EQ(Game->Enemies->LastIndex(), (c.OnScreen > 0 ? 1 : 0) + (c.Spawns ? 1 : 0)) << c.OnScreen;
+    EXPECT_EQ(Game->Enemies->LastIndex(), (c.OnScreen > 0 ? 1 : 0) + (c.Spawns ? 1 : 0))
+        << c.OnScreen;
   }
 }
 

@@ -72,7 +72,8 @@ class GameWorld : public ::testing::Test {
     return e;
   }
 
-  TShotRec* Shot(int32_t Kind, int32_t X, int32_t Y, int32_t Power = 1, int32_t W = 64, int32_t H = 64) {
+  TShotRec* Shot(int32_t Kind, int32_t X, int32_t Y, int32_t Power = 1, int32_t W = 64,
+                 int32_t H = 64) {
     TShotRec* s = Game->Shots->AddVector(Kind == 2 ? 5 : Kind == 3 ? 6 : 2, X, Y, 0, 0);
     s->Kind = Kind;
     s->Power = Power;

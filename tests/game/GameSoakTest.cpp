@@ -9,9 +9,9 @@
 #include "game/Game.h"
 
 TEST(GameSoakTest, LongRunStaysBounded) {
-  int64_t ticks = 20000;
+  int64_t ticks = 50000;
 #if defined(__SANITIZE_ADDRESS__)
-  ticks = 3000;
+  ticks = 30000;
 #endif
   if (const char* env = std::getenv("PG_SOAK_TICKS")) ticks = std::atoll(env);
   TGame g;
@@ -32,10 +32,13 @@ TEST(GameSoakTest, LongRunStaysBounded) {
     peakHeld = std::max(peakHeld, ShotRecsHeld() - heldBefore);
   }
   std::printf("%lld ticks: peak records players %d, enemies %d, shots %d, effects %d; held %lld\n",
-              static_cast<long long>(ticks), peak[0], peak[1], peak[2], peak[3], static_cast<long long>(peakHeld));
+              static_cast<long long>(ticks), peak[0], peak[1], peak[2], peak[3],
+              static_cast<long long>(peakHeld));
   std::printf("spawned %lld, fallen %lld, shots %lld, bombs %lld, hits %lld\n",
-              static_cast<long long>(g.Counters.EnemiesSpawned), static_cast<long long>(g.Counters.EnemiesFallen),
-              static_cast<long long>(g.Counters.ShotsFired), static_cast<long long>(g.Counters.BombsThrown),
+              static_cast<long long>(g.Counters.EnemiesSpawned),
+              static_cast<long long>(g.Counters.EnemiesFallen),
+              static_cast<long long>(g.Counters.ShotsFired),
+              static_cast<long long>(g.Counters.BombsThrown),
               static_cast<long long>(g.Counters.Hits));
   EXPECT_EQ(peak[0], 1);
   // Every enemy costs at least 3 of the 500 mana.

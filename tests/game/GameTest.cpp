@@ -36,6 +36,14 @@ TEST_F(GameWorld, FirstTickSpawnsAnEnemyWhenTheSpawnerDrawsZero) {
   EXPECT_EQ(Game->Enemies->Get(1)->X, -59);
 }
 
+TEST(GameTickTest, TickBeforeTheSheetsAreLoadedDoesNothing) {
+  TGame g;
+  g.ScreenW = 640;
+  g.ScreenH = 480;
+  g.GameTick();
+  EXPECT_EQ(g.Counters.Ticks, 0);
+}
+
 TEST_F(GameWorld, CullShotsBounds) {
   struct {
     int32_t X, Y;

@@ -31,7 +31,8 @@ TEST_F(PlayerWorld, FireBeforeTheFirstStepSpawnsNoShotButSetsTheCooldown) {
 TEST_F(PlayerWorld, ShotDirectionFollowsTheFirstSetBitOfState) {
   struct {
     int32_t State, Anim, VX, VY;
-  } cases[] = {{8, 4, 0, 32}, {12, 4, 0, 32}, {4, 3, 0, -32}, {6, 3, 0, -32}, {2, 2, 32, 0}, {3, 2, 32, 0}, {1, 1, -32, 0}};
+  } cases[] = {{8, 4, 0, 32}, {12, 4, 0, 32}, {4, 3, 0, -32}, {6, 3, 0, -32},
+               {2, 2, 32, 0}, {3, 2, 32, 0},  {1, 1, -32, 0}};
   for (const auto& c : cases) {
     Build(640, 480);
     TShotRec* p = Player(300, 200);
@@ -81,7 +82,9 @@ TEST_F(PlayerWorld, ClampsToTheMarginOnEverySide) {
     int32_t X, Y;
     std::initializer_list<int> Keys;
     int32_t WantX, WantY;
-  } cases[] = {{70, 70, {kL, kU}, 64, 64}, {640 - 150, 480 - 160, {kR, kD}, 640 - 144, 480 - 152}, {300, 200, {kR, kD}, 316, 216}};
+  } cases[] = {{70, 70, {kL, kU}, 64, 64},
+               {640 - 150, 480 - 160, {kR, kD}, 640 - 144, 480 - 152},
+               {300, 200, {kR, kD}, 316, 216}};
   for (const auto& c : cases) {
     Build(640, 480);
     TShotRec* p = Player(c.X, c.Y);
@@ -108,7 +111,7 @@ TEST_F(PlayerWorld, LeftAndRightTogetherGoRight) {
 TEST_F(PlayerWorld, TurnThatDrawsZeroBothWaysLeavesHerStanding) {
   TShotRec* p = Player(300, 200);
   Game->AutoState = 1;
-  Rng->Script = {1, 1};  // AutoDX 0, AutoDY 0
+  Rng->Script = {1, 1};                             // AutoDX 0, AutoDY 0
   for (int i = 0; i < 5; ++i) Enemy(300, 100 + i);  // in line above, worth 25
   Game->UpdatePlayer();
   EXPECT_EQ(Rng->Asked, (std::vector<int32_t>{3, 3}));  // the turn; no edge rules, no fire draw
@@ -128,7 +131,8 @@ TEST_F(PlayerWorld, TurnThatDrawsZeroBothWaysLeavesHerStanding) {
 TEST_F(PlayerWorld, EdgeRulesTurnHerBackWhileWalking) {
   struct {
     int32_t X, Y, DX, DY;
-  } cases[] = {{68, 200, 1, -1}, {69, 200, -1, -1}, {300, 68, -1, 1}, {640 - 148, 200, -1, -1}, {300, 480 - 160, -1, -1}, {60, 60, 1, 1}};
+  } cases[] = {{68, 200, 1, -1},         {69, 200, -1, -1},        {300, 68, -1, 1},
+               {640 - 148, 200, -1, -1}, {300, 480 - 160, -1, -1}, {60, 60, 1, 1}};
   for (const auto& c : cases) {
     Build(640, 480);
     Player(c.X, c.Y);
@@ -210,9 +214,10 @@ TEST_F(PlayerWorld, EnemyInLineByDirection) {
     int32_t DX, DY, EX, EY, Power;
     bool InLine;
   } cases[] = {
-      {0, -1, 309, 100, 1, true},  {0, -1, 310, 100, 1, false}, {0, -1, 300, 200, 1, false}, {0, 1, 291, 300, 1, true},
-      {0, 1, 300, 100, 1, false},  {-1, 0, 100, 209, 1, true},  {-1, 0, 400, 200, 1, false}, {1, 0, 400, 191, 1, true},
-      {1, 0, 400, 190, 1, false},  {1, 0, 200, 200, 1, false},  {0, 0, 400, 200, 1, false},  {1, 0, 400, 200, 0, false},
+      {0, -1, 309, 100, 1, true},  {0, -1, 310, 100, 1, false}, {0, -1, 300, 200, 1, false},
+      {0, 1, 291, 300, 1, true},   {0, 1, 300, 100, 1, false},  {-1, 0, 100, 209, 1, true},
+      {-1, 0, 400, 200, 1, false}, {1, 0, 400, 191, 1, true},   {1, 0, 400, 190, 1, false},
+      {1, 0, 200, 200, 1, false},  {0, 0, 400, 200, 1, false},  {1, 0, 400, 200, 0, false},
       {1, 0, 400, 200, -1, true},  {1, -1, 400, 200, 1, false}, {1, -1, 300, 100, 1, true},
   };
   for (const auto& c : cases) {
@@ -221,7 +226,8 @@ TEST_F(PlayerWorld, EnemyInLineByDirection) {
     Game->AutoDX = c.DX;
     Game->AutoDY = c.DY;
     Enemy(c.EX, c.EY, c.Power);
-    EXPECT_EQ(Game->EnemyInLine(), c.InLine) << c.DX << "," << c.DY << " " << c.EX << "," << c.EY << " p" << c.Power;
+    EXPECT_EQ(Game->EnemyInLine(), c.InLine)
+        << c.DX << "," << c.DY << " " << c.EX << "," << c.EY << " p" << c.Power;
   }
   Build(640, 480);
   Player(300, 200);

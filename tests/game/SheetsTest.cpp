@@ -11,7 +11,9 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
 
 struct TSheetCase {
   const char* Name;
@@ -22,21 +24,23 @@ struct TSheetCase {
 }  // namespace
 
 TEST(SheetsTest, SheetsAreEightBitBottomUpWithTheirGridAndBackground) {
-  for (const TSheetCase& c : {TSheetCase{"CHARA", 144, 128, 24, 32, 0x00FF00}, TSheetCase{"SHOT", 224, 64, 16, 16, 0}}) {
+  for (const TSheetCase& c :
+       {TSheetCase{"CHARA", 144, 128, 24, 32, 0x00FF00}, TSheetCase{"SHOT", 224, 64, 16, 16, 0}}) {
     const TResourceData d = ResourceBytes(c.Name);
     ASSERT_TRUE(d.Found()) << c.Name;
     ASSERT_GT(d.Size, 54u);
     EXPECT_EQ(d.Data[0], 'B');
     EXPECT_EQ(static_cast<int32_t>(Le32(d.Data + 18)), c.W);
     EXPECT_EQ(static_cast<int32_t>(Le32(d.Data + 22)), c.H);  // positive: rows bottom-up
-    EXPECT_EQ(d.Data[28], 8);                                  // bits per pixel
-    EXPECT_EQ(Le32(d.Data + 30), 0u);                          // no compression
-    EXPECT_EQ(Le32(d.Data + 46), 256u);                        // palette of 256
+    EXPECT_EQ(d.Data[28], 8);                                 // bits per pixel
+    EXPECT_EQ(Le32(d.Data + 30), 0u);                         // no compression
+    EXPECT_EQ(Le32(d.Data + 46), 256u);                       // palette of 256
     TBitmap sheet;
     ASSERT_TRUE(LoadFromResourceName(sheet, c.Name));
     for (int32_t r = 0; r < c.H / c.CellH; ++r)
       for (int32_t col = 0; col < c.W / c.CellW; ++col) {
-        EXPECT_EQ(sheet.ScanLine(r * c.CellH)[col * c.CellW], c.Background) << c.Name << " " << col << "," << r;
+        EXPECT_EQ(sheet.ScanLine(r * c.CellH)[col * c.CellW], c.Background)
+            << c.Name << " " << col << "," << r;
         // Every cell holds a drawing, but for the empty row 3 of SHOT's columns 11-13.
         bool drawn = false;
         for (int32_t y = 0; y < c.CellH; ++y)
@@ -54,7 +58,10 @@ TEST_F(GameWorld, ImagesAreNumberedAndEnlargedAsTheListsExpect) {
   struct {
     TShotList* List;
     int32_t Count;
-  } counts[] = {{Game->Players.get(), 13}, {Game->Enemies.get(), 13}, {Game->Shots.get(), 44}, {Game->Effects.get(), 10}};
+  } counts[] = {{Game->Players.get(), 13},
+                {Game->Enemies.get(), 13},
+                {Game->Shots.get(), 44},
+                {Game->Effects.get(), 10}};
   for (const auto& c : counts) {
     ASSERT_EQ(c.List->Images->Count(), c.Count);
     EXPECT_EQ(c.List->Images->Get(0)->Width, 1);
@@ -64,7 +71,8 @@ TEST_F(GameWorld, ImagesAreNumberedAndEnlargedAsTheListsExpect) {
   ASSERT_TRUE(LoadFromResourceName(shot, "SHOT"));
   // An image against its sheet cell: each sheet pixel a Scale x Scale block;
   // the cell's background is black in the image and white in the mask.
-  auto check = [](const TBmpItem* img, const TBitmap& sheet, int32_t cx, int32_t cy, int32_t w, int32_t h, int32_t scale) {
+  auto check = [](const TBmpItem* img, const TBitmap& sheet, int32_t cx, int32_t cy, int32_t w,
+                  int32_t h, int32_t scale) {
     ASSERT_EQ(img->Width, w * scale);
     ASSERT_EQ(img->Height, h * scale);
     const uint32_t key = sheet.ScanLine(cy)[cx];
@@ -81,10 +89,13 @@ TEST_F(GameWorld, ImagesAreNumberedAndEnlargedAsTheListsExpect) {
       check(Game->Enemies->Images->Get(1 + 4 * c + r), chara, 24 * (c + 3), 32 * r, 24, 32, 2);
     }
   for (int32_t c = 0; c < 10; ++c)
-    for (int32_t r = 0; r < 4; ++r) check(Game->Shots->Images->Get(1 + 4 * c + r), shot, 16 * c, 16 * r, 16, 16, 4);
-  for (int32_t r = 0; r < 3; ++r) check(Game->Shots->Images->Get(41 + r), shot, 160, 16 * r, 16, 16, 1);
+    for (int32_t r = 0; r < 4; ++r)
+      check(Game->Shots->Images->Get(1 + 4 * c + r), shot, 16 * c, 16 * r, 16, 16, 4);
+  for (int32_t r = 0; r < 3; ++r)
+    check(Game->Shots->Images->Get(41 + r), shot, 160, 16 * r, 16, 16, 1);
   for (int32_t c = 11; c <= 13; ++c)
-    for (int32_t r = 0; r < 3; ++r) check(Game->Effects->Images->Get(1 + 3 * (c - 11) + r), shot, 16 * c, 16 * r, 16, 16, 1);
+    for (int32_t r = 0; r < 3; ++r)
+      check(Game->Effects->Images->Get(1 + 3 * (c - 11) + r), shot, 16 * c, 16 * r, 16, 16, 1);
 }
 
 TEST_F(GameWorld, AnimationTablesAreExactlyAsDesigned) {
@@ -120,7 +131,9 @@ TEST_F(GameWorld, AnimationTablesAreExactlyAsDesigned) {
            {{4, 1}, {8, 1}, {12, 1}, {16, 1}, {20, 1}, {24, 1}, {28, 1}},
            {{29, 2}, {30, 2}, {31, 2}, {32, 2}, {32, 0}},
            {{41, 2}, {42, 2}}};
-  effects = {{}, {{7, 2}, {3, 2}, {6, 2}, {9, 2}, {8, 2}, {0, 0}}, {{7, 1}, {4, 1}, {1, 1}, {2, 1}, {5, 1}, {8, 1}, {4, 0}}};
+  effects = {{},
+             {{7, 2}, {3, 2}, {6, 2}, {9, 2}, {8, 2}, {0, 0}},
+             {{7, 1}, {4, 1}, {1, 1}, {2, 1}, {5, 1}, {8, 1}, {4, 0}}};
   struct {
     const char* Name;
     TShotList* List;
@@ -133,7 +146,8 @@ TEST_F(GameWorld, AnimationTablesAreExactlyAsDesigned) {
     for (int32_t a = 0; a < TShotList::ChainCount; ++a) {
       const TAnmList& anim = *l.List->Anims[a];
       TF got;
-      for (int32_t k = 1; k <= anim.LastIndex(); ++k) got.push_back({anim.Get(k)->ImageIndex, anim.Get(k)->Duration});
+      for (int32_t k = 1; k <= anim.LastIndex(); ++k)
+        got.push_back({anim.Get(k)->ImageIndex, anim.Get(k)->Duration});
       const TF want = a < static_cast<int32_t>(l.Want->size()) ? (*l.Want)[a] : TF{};
       EXPECT_EQ(got, want) << l.Name << " animation " << a;
     }
