@@ -205,13 +205,16 @@ def case_settings_used_as_read(rig):
     with open(rig.ini, "wb") as f:
         f.write(content)
     p = rig.start_saver()
-    # 500 ms frames: of 12 screenshots 100 ms apart only a few differ.
-    slow = rig.probe_value("changes", "12", "100")["changes"]
+    # 500 ms frames: of 12 screenshots 100 ms apart only a few differ, one
+    # per frame shown while they were taken.
+    got = rig.probe_value("changes", "12", "100")
+    slow = got["changes"]
     rig.x("xdotool", "key", "q")
     rig.ends(p)
     with open(rig.ini, "rb") as f:
         check(f.read() == content, "the settings file was rewritten")
-    check(slow <= 5, "%d of 11 screenshots changed: frames faster than 500 ms" % slow)
+    most = got["ms"] // 500 + 1
+    check(slow <= most, "%d screenshots changed in %d ms: frames faster than 500 ms" % (slow, got["ms"]))
     # The same machine at 50 ms frames changes nearly every time.
     os.remove(rig.ini)
     p = rig.start_saver()
