@@ -150,6 +150,8 @@ int32_t TWin32Application::ShowMessageBox(const std::string& Text, const std::st
   return MessageBoxW(FAppWnd, Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
 }
 
-int32_t TWin32Application::ShowCursor(bool Show) { return ::ShowCursor(Show ? TRUE : FALSE); }
+int32_t TWin32Application::ShowCursor(bool Show) {
+  return ::ShowCursor(Show ? TRUE : FALSE);
+}
 
 }  // namespace pgwin

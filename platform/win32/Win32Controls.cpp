@@ -181,15 +181,32 @@ bool TWin32ControlHost::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     si.fMask = SIF_TRACKPOS;
     GetScrollInfo(it->Wnd, SB_CTL, &si);
     switch (LOWORD(WParam)) {
-      case SB_LINELEFT: s->Scroll(scLineUp); break;
-      case SB_LINERIGHT: s->Scroll(scLineDown); break;
-      case SB_PAGELEFT: s->Scroll(scPageUp); break;
-      case SB_PAGERIGHT: s->Scroll(scPageDown); break;
-      case SB_THUMBTRACK: s->Scroll(scTrack, si.nTrackPos); break;
-      case SB_THUMBPOSITION: s->Scroll(scPosition, si.nTrackPos); break;
-      case SB_LEFT: s->Scroll(scTop); break;
-      case SB_RIGHT: s->Scroll(scBottom); break;
-      default: break;
+      case SB_LINELEFT:
+        s->Scroll(scLineUp);
+        break;
+      case SB_LINERIGHT:
+        s->Scroll(scLineDown);
+        break;
+      case SB_PAGELEFT:
+        s->Scroll(scPageUp);
+        break;
+      case SB_PAGERIGHT:
+        s->Scroll(scPageDown);
+        break;
+      case SB_THUMBTRACK:
+        s->Scroll(scTrack, si.nTrackPos);
+        break;
+      case SB_THUMBPOSITION:
+        s->Scroll(scPosition, si.nTrackPos);
+        break;
+      case SB_LEFT:
+        s->Scroll(scTop);
+        break;
+      case SB_RIGHT:
+        s->Scroll(scBottom);
+        break;
+      default:
+        break;
     }
     // The native bar never moves its own thumb; show where the model stands,
     // also when the model refused the move.

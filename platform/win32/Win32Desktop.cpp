@@ -10,7 +10,9 @@
 
 namespace pgwin {
 
-THandle TWin32Desktop::GetDesktopWindow() { return reinterpret_cast<THandle>(::GetDesktopWindow()); }
+THandle TWin32Desktop::GetDesktopWindow() {
+  return reinterpret_cast<THandle>(::GetDesktopWindow());
+}
 
 bool TWin32Desktop::GetWindowRect(THandle Wnd, TRect& Rect) {
   RECT r;

@@ -48,10 +48,9 @@ bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   HDC dc = GetDC(nullptr);
-  int lines = read.Height() > 0
-                  ? GetDIBits(dc, h, 0, static_cast<UINT>(bm.bmHeight), read.ScanLine(0), &bi,
-                              DIB_RGB_COLORS)
-                  : 0;
+  int lines = read.Height() > 0 ? GetDIBits(dc, h, 0, static_cast<UINT>(bm.bmHeight),
+                                            read.ScanLine(0), &bi, DIB_RGB_COLORS)
+                                : 0;
   ReleaseDC(nullptr, dc);
   DeleteObject(h);
   if (lines != bm.bmHeight) return false;

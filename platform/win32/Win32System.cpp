@@ -24,8 +24,8 @@ namespace {
 // Text in the process's code page; false when a character has no place there.
 bool ToAnsi(const std::wstring& w, std::string& out) {
   BOOL lossy = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, nullptr, 0, nullptr,
-                              &lossy);
+  int n =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, nullptr, 0, nullptr, &lossy);
   if (n <= 0) return false;
   out.assign(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.c_str(), -1, out.data(), n, nullptr, nullptr);
@@ -52,11 +52,10 @@ bool AnsiPath(const std::filesystem::path& Path, bool Create, std::string& Out) 
   std::wstring dir = ShortName(Path.parent_path().native());
   std::wstring name = Path.filename().native();
   std::string test;
-  if (!dir.empty() && ToAnsi(name, test))
-    return ToAnsi(dir + L"\\" + name, Out);
+  if (!dir.empty() && ToAnsi(name, test)) return ToAnsi(dir + L"\\" + name, Out);
   if (Create) {
-    HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   std::wstring full = ShortName(Path.native());
@@ -79,7 +78,9 @@ bool TWin32Profile::WriteProfileString(const std::string& Section, const std::st
   return WritePrivateProfileStringA(Section.c_str(), Key.c_str(), Value.c_str(), p.c_str()) != 0;
 }
 
-uint32_t TWin32Clock::GetTickCount() { return ::GetTickCount(); }
+uint32_t TWin32Clock::GetTickCount() {
+  return ::GetTickCount();
+}
 
 uint64_t TWin32Clock::ClockSeed() {
   FILETIME ft;
@@ -106,7 +107,9 @@ std::filesystem::path ModulePath() {
   }
 }
 
-std::filesystem::path TWin32System::ExecutablePath() { return ModulePath(); }
+std::filesystem::path TWin32System::ExecutablePath() {
+  return ModulePath();
+}
 
 std::vector<std::string> CommandLineArgs() {
   std::vector<std::string> args;

@@ -81,8 +81,7 @@ void TWin32Window::RegisterClass(HINSTANCE Instance) {
   RegisterClassExW(&wc);
 }
 
-TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style,
-                           TWindowEvents& Events)
+TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TWindowEvents& Events)
     : FApp(App), FEvents(Events), FBorderless(Style.Borderless) {
   if (Style.Color & 0x80000000u) {
     FBrush = GetSysColorBrush(static_cast<int>(Style.Color & 0xFF));
@@ -135,8 +134,7 @@ TWin32Window::~TWin32Window() {
 }
 
 void TWin32Window::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-  if (FWnd)
-    SetWindowPos(FWnd, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (FWnd) SetWindowPos(FWnd, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Window::Show() {

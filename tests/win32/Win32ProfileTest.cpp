@@ -21,7 +21,9 @@ namespace {
 
 using namespace profilecases;
 
-std::string Sjis(const std::string& Utf8) { return pgwin::ToCodePage(Utf8, 932); }
+std::string Sjis(const std::string& Utf8) {
+  return pgwin::ToCodePage(Utf8, 932);
+}
 
 class Win32ProfileTest : public ::testing::Test {
  protected:
@@ -77,7 +79,10 @@ std::vector<std::string> Lines(const std::string& Bytes) {
     cur.clear();
   };
   for (char ch : Bytes) {
-    if (ch == '\r' || ch == '\n') flush(); else cur += ch;
+    if (ch == '\r' || ch == '\n')
+      flush();
+    else
+      cur += ch;
   }
   flush();
   return out;
@@ -92,7 +97,10 @@ TEST_F(Win32ProfileTest, WritesTheSameLinesAsThePortableProfileFile) {
       "value replaced in place, line end kept", "new key ends its section, before blank lines",
       "new key in an LF file", "new section after a final LF", "other lines kept byte for byte"};
   for (const TWriteCase& c : WriteCases()) {
-    if (c.Before) Put(*c.Before); else DeleteFileA(Path.c_str());
+    if (c.Before)
+      Put(*c.Before);
+    else
+      DeleteFileA(Path.c_str());
     EXPECT_TRUE(Profile.WriteProfileString("S", c.Key, c.Value, Path)) << c.What;
     std::string after = Get().value_or("(no file)");
     if (rewritten.count(c.What))
@@ -121,8 +129,8 @@ TEST_F(Win32ProfileTest, WorksInAFolderTheCodePageCannotSpell) {
   // the ANSI functions get a name they can open even on a Western system.
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
-  std::wstring dir = std::wstring(tmp) + L"pg_\u30BB\u30FC\u30D0\u30FC_" +
-                     std::to_wstring(GetCurrentProcessId());
+  std::wstring dir =
+      std::wstring(tmp) + L"pg_\u30BB\u30FC\u30D0\u30FC_" + std::to_wstring(GetCurrentProcessId());
   ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
   std::filesystem::path file = std::filesystem::path(dir) / L"Pelgrim.INI";
   EXPECT_EQ(Profile.GetProfileInt("S", "INTERVAL", -77, file), -77);

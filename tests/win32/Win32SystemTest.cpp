@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string Dir(const std::string& Path) { return Path.substr(0, Path.find_last_of("\\/") + 1); }
+std::string Dir(const std::string& Path) {
+  return Path.substr(0, Path.find_last_of("\\/") + 1);
+}
 
 // Runs the probe in a process of its own and returns its exit code.
 DWORD RunProbe(const std::string& MutexName) {

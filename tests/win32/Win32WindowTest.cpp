@@ -30,9 +30,7 @@ class TRecordingForm : public TForm {
   TRecordingForm() : TForm(nullptr) {}
   void WindowActivate() override { ++Activates; }
   void WindowPaint() override { ++Paints; }
-  void WindowMouseMove(TShiftState, int32_t X, int32_t Y) override {
-    Moves.push_back({X, Y});
-  }
+  void WindowMouseMove(TShiftState, int32_t X, int32_t Y) override { Moves.push_back({X, Y}); }
   void WindowKeyDown(uint16_t& Key, TShiftState) override { Keys.push_back(Key); }
   void WindowClick() override { ++Clicks; }
   void WindowClose(TCloseAction& Action) override {
@@ -125,7 +123,8 @@ TEST_F(Win32WindowTest, ClosingTheMainWindowEndsTheLoopUnlessTheFormRefuses) {
   w->Close();
   EXPECT_EQ(form.Closes, 1);
   MSG m;
-  EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "refused close ended the loop";
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+      << "refused close ended the loop";
   form.KeepOpen = false;
   // The close box path: WM_CLOSE from the system.
   PostMessageW(Wnd(w), WM_CLOSE, 0, 0);
@@ -142,7 +141,8 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
   TBitmap pic(64, 48);
   for (int32_t y = 0; y < 48; ++y)
     for (int32_t x = 0; x < 64; ++x)
-      pic.ScanLine(y)[x] = (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 5) << 8) | 0x5A;
+      pic.ScanLine(y)[x] =
+          (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 5) << 8) | 0x5A;
   pgwin::TWin32Desktop desk;
   TRect r{};
   ASSERT_TRUE(desk.GetWindowRect(desk.GetDesktopWindow(), r));
