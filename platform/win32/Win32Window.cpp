@@ -89,7 +89,9 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TW
     FBrush = CreateSolidBrush(Style.Color & 0xFFFFFF);
     FOwnBrush = true;
   }
-  DWORD style = WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a group box paints only its frame and caption, and
+  // the form's own background must show through inside it.
+  DWORD style = 0;
   DWORD ex = 0;
   if (Style.Borderless) {
     style |= WS_POPUP;

@@ -207,11 +207,25 @@ def open_dialog(rig):
     time.sleep(0.5)
     rig.x("xdotool", "windowfocus", win)
     time.sleep(0.3)
-    return p
+    return p, win
+
+
+def pixel(rig, win, x, y):
+    """Colour at (x, y) of a client area of 413 x 173 in its fixed frame."""
+    geo = rig.x("xdotool", "getwindowgeometry", win)
+    w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", geo).groups())
+    border = (w - 413) // 2
+    top = h - 173 - border
+    path = os.path.join(rig.dir, "dialog.png")
+    rig.x("import", "-window", win, path, check_rc=True)
+    return rig.x("convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x + border, y + top), "info:")
 
 
 def case_dialog_typing_and_ok_write_the_file(rig):
-    p = open_dialog(rig)
+    p, win = open_dialog(rig)
+    # Inside a group box, below its scroll bar, the form's own colour shows.
+    inside, outside = pixel(rig, win, 200, 73), pixel(rig, win, 405, 168)
+    check(inside == outside, "group box inside %s, form %s" % (inside, outside))
     # The first edit has the focus: turn its "50" into "80" by typing over the
     # 5 (an edit passing through a text outside 30..100 would be clamped at
     # once), then go to OK (edit, bar, edit, bar, OK in tab order), press it.
@@ -225,7 +239,7 @@ def case_dialog_typing_and_ok_write_the_file(rig):
 
 
 def case_dialog_cancel_writes_nothing(rig):
-    p = open_dialog(rig)
+    p, _ = open_dialog(rig)
     rig.x("xdotool", "type", "--delay", "50", "9")
     rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "Tab", "space")
     rig.ends(p)
