@@ -201,6 +201,13 @@ def case_password_box(rig):
     check(not os.path.exists(rig.ini), "the password box touched the settings file")
 
 
+def case_password_box_in_western_locale(rig):
+    # The box's Japanese title and text go through the wide functions, so a
+    # Western code page shows them as well.
+    rig.env["PG_WINE_LOCALE"] = "en_US.UTF-8"
+    case_password_box(rig)
+
+
 def open_dialog(rig):
     p = rig.start("/c")
     win = rig.wait_window(p, DIALOG_TITLE, "the settings dialog")
