@@ -76,10 +76,18 @@ void TSetting::FormCreate(TObject*) {
 // the bar writes its number, the edit converts the same number back, finds
 // the position unchanged and stops. Text that does not convert (the empty
 // text included) converts to -1 and so moves the bar to Min.
-void TSetting::scb1Change(TObject*) { Edit1->SetText(IntToStr(scb1->Position())); }
-void TSetting::scb2Change(TObject*) { Edit2->SetText(IntToStr(scb2->Position())); }
-void TSetting::Edit1Change(TObject*) { scb1->SetPosition(StrToIntDef(Edit1->Text(), -1)); }
-void TSetting::Edit2Change(TObject*) { scb2->SetPosition(StrToIntDef(Edit2->Text(), -1)); }
+void TSetting::scb1Change(TObject*) {
+  Edit1->SetText(IntToStr(scb1->Position()));
+}
+void TSetting::scb2Change(TObject*) {
+  Edit2->SetText(IntToStr(scb2->Position()));
+}
+void TSetting::Edit1Change(TObject*) {
+  scb1->SetPosition(StrToIntDef(Edit1->Text(), -1));
+}
+void TSetting::Edit2Change(TObject*) {
+  scb2->SetPosition(StrToIntDef(Edit2->Text(), -1));
+}
 
 // The positions are stored, not the edit texts: a text that left the bar at
 // a bound stores the bound.
@@ -88,7 +96,9 @@ void TSetting::btnOKClick(TObject*) {
   Close();
 }
 
-void TSetting::btnCancelClick(TObject*) { Close(); }
+void TSetting::btnCancelClick(TObject*) {
+  Close();
+}
 
 void TSetting::btnDefaultClick(TObject*) {
   scb1->SetPosition(50);

@@ -15,8 +15,8 @@ void TGame::InitEnemyTypes() {
   AddEnemyType(0, 0, 3, 1, 0, 10, {5, 4, 3, 2, 1}, {15, 5, 5, 10});
 }
 
-bool TGame::AddEnemyType(int32_t Kind, int32_t SpriteSet, int32_t Mana, int32_t Power, int32_t Spare2,
-                         int32_t Spare4, std::initializer_list<int32_t> Actions,
+bool TGame::AddEnemyType(int32_t Kind, int32_t SpriteSet, int32_t Mana, int32_t Power,
+                         int32_t Spare2, int32_t Spare4, std::initializer_list<int32_t> Actions,
                          std::initializer_list<int32_t> Durations) {
   if (EnemyTypeCount < 0 || EnemyTypeCount >= EnemyTypeRows) return false;
   TEnemyType& t = EnemyTypes[EnemyTypeCount];

@@ -4,11 +4,15 @@
 
 #include <utility>
 
-TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) { InitEnemyTypes(); }
+TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) {
+  InitEnemyTypes();
+}
 
 TGame::~TGame() = default;
 
-void TGame::Randomize(uint64_t Seed) { FRandom = std::make_unique<TStdRandom>(Seed); }
+void TGame::Randomize(uint64_t Seed) {
+  FRandom = std::make_unique<TStdRandom>(Seed);
+}
 
 void TGame::SetRandomSource(std::unique_ptr<TRandomSource> Source) {
   if (Source) FRandom = std::move(Source);
@@ -20,6 +24,8 @@ int32_t TGame::Random(int32_t N) {
 }
 
 void TGame::GameTick() {
+  // Before LoadSheets there is nothing to tick.
+  if (!Players || !Enemies || !Shots || !Effects) return;
   // Every step runs on every tick and in this order: the order decides what a
   // frame shows (a record killed in steps 1-6 is not drawn and is swept in the
   // same tick; a blast made in step 6 is drawn where it was made).
@@ -45,6 +51,7 @@ void TGame::CullShots() {
   // sweep at the end of the tick removes what is marked here.
   for (int32_t i = Shots->LastIndex(); i >= 1; --i) {
     TShotRec* s = Shots->Get(i);
-    if (s->X <= -264 || s->Y <= -264 || s->X >= ScreenW + 200 || s->Y >= ScreenH + 200) s->Alive = false;
+    if (s->X <= -264 || s->Y <= -264 || s->X >= ScreenW + 200 || s->Y >= ScreenH + 200)
+      s->Alive = false;
   }
 }

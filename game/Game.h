@@ -62,7 +62,7 @@ class TGame {
   bool LoadCharaSheet();
   bool LoadShotSheet();
 
-  // One step of the whole game, drawn into BackBuffer.
+  // One step of the whole game, drawn into BackBuffer; nothing before LoadSheets.
   void GameTick();
   void CullShots();
 

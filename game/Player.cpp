@@ -108,7 +108,8 @@ void TGame::UpdatePlayer() {
     if (n > 0) {
       for (int32_t i = 0; i <= 9; ++i) {
         TShotRec* target = Enemies->Get(i % n + 1);
-        TShotRec* bomb = Shots->AddAimed(6, p->X, p->Y, target->X + 32, target->Y + 24, -4 * (i + 6));
+        TShotRec* bomb =
+            Shots->AddAimed(6, p->X, p->Y, target->X + 32, target->Y + 24, -4 * (i + 6));
         if (bomb) {
           bomb->MoveMode = 2;
           bomb->Target = target;

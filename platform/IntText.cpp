@@ -1,6 +1,8 @@
 #include "platform/IntText.h"
 
-std::string IntToStr(int32_t Value) { return std::to_string(Value); }
+std::string IntToStr(int32_t Value) {
+  return std::to_string(Value);
+}
 
 namespace {
 

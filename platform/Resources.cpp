@@ -22,7 +22,8 @@ TBitmapResourceLoader& Loader() {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -40,9 +41,13 @@ TResourceData ResourceBytes(std::string_view Name) {
   return EmbeddedResource(Name);
 }
 
-void SetResourceLookup(TResourceLookup L) { Lookup() = std::move(L); }
+void SetResourceLookup(TResourceLookup L) {
+  Lookup() = std::move(L);
+}
 
-void SetBitmapResourceLoader(TBitmapResourceLoader L) { Loader() = std::move(L); }
+void SetBitmapResourceLoader(TBitmapResourceLoader L) {
+  Loader() = std::move(L);
+}
 
 bool LoadFromResourceName(TBitmap& Bitmap, std::string_view Name) {
   if (Loader()) return Loader()(Bitmap, Name);

@@ -9,7 +9,7 @@ PG_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libpng-dev libgif-dev
   libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev
-  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic
+  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic python3
 )
 # Packages of the Windows cross build and its tests under Wine (i386).
 PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)

@@ -27,7 +27,7 @@ struct TSheet {
   int32_t Width = 0, Height = 0, CellW = 0, CellH = 0;
   std::vector<std::array<uint8_t, 3>> Palette;  // r, g, b
   std::map<char, uint8_t> Index;
-  std::vector<uint8_t> Pixels;                  // top-down, one index per pixel
+  std::vector<uint8_t> Pixels;  // top-down, one index per pixel
 };
 
 bool Fail(const std::string& File, int Line, const std::string& Msg) {
@@ -63,7 +63,9 @@ bool ParseSheet(const std::string& File, TSheet& s) {
       if (!(ws >> s.Name >> s.Width >> s.Height >> s.CellW >> s.CellH) || s.Width <= 0 ||
           s.Height <= 0 || s.CellW <= 0 || s.CellH <= 0 || s.Width % s.CellW != 0 ||
           s.Height % s.CellH != 0 || s.Width > 4096 || s.Height > 4096)
-        return Fail(File, lineNo(i), "bad sheet line (sheet NAME W H CELLW CELLH, W and H whole multiples of the cell)");
+        return Fail(
+            File, lineNo(i),
+            "bad sheet line (sheet NAME W H CELLW CELLH, W and H whole multiples of the cell)");
       ++i;
     } else if (word == "palette") {
       ++i;
@@ -73,7 +75,8 @@ bool ParseSheet(const std::string& File, TSheet& s) {
         unsigned rgb = 0;
         if (p.size() < 8 || p[1] != ' ' || std::sscanf(p.c_str() + 2, "%6x", &rgb) != 1)
           return Fail(File, lineNo(i), "bad palette line (C RRGGBB description)");
-        if (s.Index.count(p[0])) return Fail(File, lineNo(i), std::string("palette character '") + p[0] + "' given twice");
+        if (s.Index.count(p[0]))
+          return Fail(File, lineNo(i), std::string("palette character '") + p[0] + "' given twice");
         if (s.Palette.size() == 256) return Fail(File, lineNo(i), "more than 256 palette entries");
         s.Index[p[0]] = static_cast<uint8_t>(s.Palette.size());
         s.Palette.push_back({static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
@@ -84,7 +87,8 @@ bool ParseSheet(const std::string& File, TSheet& s) {
       havePalette = true;
       ++i;
     } else if (word == "cell") {
-      if (s.Width == 0 || !havePalette) return Fail(File, lineNo(i), "cell before the sheet line and the palette");
+      if (s.Width == 0 || !havePalette)
+        return Fail(File, lineNo(i), "cell before the sheet line and the palette");
       if (s.Pixels.empty()) s.Pixels.assign(static_cast<size_t>(s.Width) * s.Height, 0);
       int c = -1, r = -1;
       if (!(ws >> c >> r) || c < 0 || r < 0 || c >= s.Width / s.CellW || r >= s.Height / s.CellH)
@@ -96,11 +100,14 @@ bool ParseSheet(const std::string& File, TSheet& s) {
         if (k >= lines.size()) return Fail(File, lineNo(k), "cell ends early");
         const std::string& row = lines[k];
         if (static_cast<int>(row.size()) != s.CellW)
-          return Fail(File, lineNo(k), "row is " + std::to_string(row.size()) + " characters, the cell is " +
-                                           std::to_string(s.CellW) + " wide");
+          return Fail(File, lineNo(k),
+                      "row is " + std::to_string(row.size()) + " characters, the cell is " +
+                          std::to_string(s.CellW) + " wide");
         for (int x = 0; x < s.CellW; ++x) {
           auto it = s.Index.find(row[x]);
-          if (it == s.Index.end()) return Fail(File, lineNo(k), std::string("character '") + row[x] + "' is not in the palette");
+          if (it == s.Index.end())
+            return Fail(File, lineNo(k),
+                        std::string("character '") + row[x] + "' is not in the palette");
           s.Pixels[static_cast<size_t>(r * s.CellH + y) * s.Width + c * s.CellW + x] = it->second;
         }
       }
@@ -136,19 +143,20 @@ std::vector<uint8_t> EncodeBmp(const TSheet& s) {
   Put32(b, size);
   Put32(b, 0);
   Put32(b, offset);
-  Put32(b, 40);                                // BITMAPINFOHEADER
+  Put32(b, 40);  // BITMAPINFOHEADER
   Put32(b, static_cast<uint32_t>(s.Width));
-  Put32(b, static_cast<uint32_t>(s.Height));   // positive: bottom-up
+  Put32(b, static_cast<uint32_t>(s.Height));  // positive: bottom-up
   Put16(b, 1);
   Put16(b, 8);
-  Put32(b, 0);                                 // BI_RGB
+  Put32(b, 0);  // BI_RGB
   Put32(b, stride * s.Height);
   Put32(b, 2835);
   Put32(b, 2835);
   Put32(b, 256);
   Put32(b, 0);
   for (size_t k = 0; k < 256; ++k) {
-    const std::array<uint8_t, 3> c = k < s.Palette.size() ? s.Palette[k] : std::array<uint8_t, 3>{0, 0, 0};
+    const std::array<uint8_t, 3> c =
+        k < s.Palette.size() ? s.Palette[k] : std::array<uint8_t, 3>{0, 0, 0};
     b.push_back(c[2]);
     b.push_back(c[1]);
     b.push_back(c[0]);

@@ -17,21 +17,37 @@ void TScrollBar::SetParams(int32_t APosition, int32_t AMin, int32_t AMax) {
   }
 }
 
-void TScrollBar::SetPosition(int32_t Value) { SetParams(Value, FMin, FMax); }
+void TScrollBar::SetPosition(int32_t Value) {
+  SetParams(Value, FMin, FMax);
+}
 
 void TScrollBar::Scroll(TScrollCode Code, int32_t Pos) {
   // Steps are taken in 64 bits so that a bar near the ends of Integer cannot
   // wrap around past them.
   int64_t target = FPosition;
   switch (Code) {
-    case scLineUp: target -= SmallChange; break;
-    case scLineDown: target += SmallChange; break;
-    case scPageUp: target -= LargeChange; break;
-    case scPageDown: target += LargeChange; break;
+    case scLineUp:
+      target -= SmallChange;
+      break;
+    case scLineDown:
+      target += SmallChange;
+      break;
+    case scPageUp:
+      target -= LargeChange;
+      break;
+    case scPageDown:
+      target += LargeChange;
+      break;
     case scPosition:
-    case scTrack: target = Pos; break;
-    case scTop: target = FMin; break;
-    case scBottom: target = FMax; break;
+    case scTrack:
+      target = Pos;
+      break;
+    case scTop:
+      target = FMin;
+      break;
+    case scBottom:
+      target = FMax;
+      break;
   }
   SetPosition(static_cast<int32_t>(std::clamp<int64_t>(target, FMin, FMax)));
 }
@@ -40,16 +56,22 @@ bool TScrollBar::SetProperty(const std::string& Name, const TJsonValue& Value) {
   int32_t v = 0;
   if (Name == "Kind") {
     if (Value.Kind != TJsonValue::jkString) return false;
-    if (Value.String == "sbHorizontal") Kind = sbHorizontal;
-    else if (Value.String == "sbVertical") Kind = sbVertical;
-    else return false;
+    if (Value.String == "sbHorizontal")
+      Kind = sbHorizontal;
+    else if (Value.String == "sbVertical")
+      Kind = sbVertical;
+    else
+      return false;
     return true;
   }
   if (Name == "Min" || Name == "Max" || Name == "Position") {
     if (!PropInt(Value, v)) return false;
-    if (Name == "Min") SetMin(v);
-    else if (Name == "Max") SetMax(v);
-    else SetPosition(v);
+    if (Name == "Min")
+      SetMin(v);
+    else if (Name == "Max")
+      SetMax(v);
+    else
+      SetPosition(v);
     return true;
   }
   if (Name == "PageSize") return PropInt(Value, PageSize) && PageSize >= 0;

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,14 +73,34 @@ void CopyImage(XImage* img, uint32_t* Dest, size_t StrideWords) {
 
 }  // namespace
 
-TScreenRect PrimaryScreenRect(Display* Dpy) {
-  Window root = DefaultRootWindow(Dpy);
-  int scr = DefaultScreen(Dpy);
-  TScreenRect whole{0, 0, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr)};
-  int evBase = 0, errBase = 0;
-  if (!XRRQueryExtension(Dpy, &evBase, &errBase)) return whole;
-  XRRScreenResources* res = XRRGetScreenResourcesCurrent(Dpy, root);
-  if (res == nullptr) return whole;
+namespace {
+
+// RandR 1.5 monitors: what desktops show as screens, also where one output
+// is split in two or two outputs are joined.
+bool PrimaryMonitor(Display* Dpy, Window Root, TScreenRect& Out) {
+  int major = 0, minor = 0;
+  if (!XRRQueryVersion(Dpy, &major, &minor) || major < 1 || (major == 1 && minor < 5)) return false;
+  int n = 0;
+  XRRMonitorInfo* mons = XRRGetMonitors(Dpy, Root, True, &n);
+  if (mons == nullptr) return false;
+  int pick = -1;
+  for (int i = 0; i < n && pick < 0; ++i)
+    if (mons[i].primary) pick = i;
+  // Without a primary monitor the one at the origin is the one a user
+  // thinks of as the main one.
+  for (int i = 0; i < n && pick < 0; ++i)
+    if (mons[i].x == 0 && mons[i].y == 0) pick = i;
+  if (pick < 0 && n > 0) pick = 0;
+  const bool ok = pick >= 0 && mons[pick].width > 0 && mons[pick].height > 0;
+  if (ok) Out = {mons[pick].x, mons[pick].y, mons[pick].width, mons[pick].height};
+  XRRFreeMonitors(mons);
+  return ok;
+}
+
+// Older servers: the primary output's CRTC, else the CRTC at the origin.
+bool PrimaryCrtc(Display* Dpy, Window Root, TScreenRect& Out) {
+  XRRScreenResources* res = XRRGetScreenResourcesCurrent(Dpy, Root);
+  if (res == nullptr) return false;
   TScreenRect found;
   bool have = false;
   auto crtcRect = [&](RRCrtc crtc) {
@@ -91,7 +112,7 @@ TScreenRect PrimaryScreenRect(Display* Dpy) {
     XRRFreeCrtcInfo(ci);
     return ok;
   };
-  RROutput primary = XRRGetOutputPrimary(Dpy, root);
+  RROutput primary = XRRGetOutputPrimary(Dpy, Root);
   if (primary != None) {
     XRROutputInfo* oi = XRRGetOutputInfo(Dpy, res, primary);
     if (oi != nullptr) {
@@ -99,12 +120,33 @@ TScreenRect PrimaryScreenRect(Display* Dpy) {
       XRRFreeOutputInfo(oi);
     }
   }
-  // Without a primary output the screen at the origin is the one a user
-  // thinks of as the main one.
   for (int i = 0; !have && i < res->ncrtc; ++i)
     have = crtcRect(res->crtcs[i]) && found.X == 0 && found.Y == 0;
   XRRFreeScreenResources(res);
-  return have ? found : whole;
+  if (have) Out = found;
+  return have;
+}
+
+}  // namespace
+
+TScreenRect PrimaryScreenRect(Display* Dpy) {
+  Window root = DefaultRootWindow(Dpy);
+  int scr = DefaultScreen(Dpy);
+  TScreenRect r{0, 0, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr)};
+  int evBase = 0, errBase = 0;
+  if (!XRRQueryExtension(Dpy, &evBase, &errBase)) return r;
+  TScreenRect found;
+  if (PrimaryMonitor(Dpy, root, found) || PrimaryCrtc(Dpy, root, found)) {
+    // A rectangle reaching past the root (a stale monitor) is cut to it,
+    // since only the root's pixels can be read.
+    const int32_t right = std::min(found.X + found.W, r.W), bottom = std::min(found.Y + found.H, r.H);
+    found.X = std::max(found.X, 0);
+    found.Y = std::max(found.Y, 0);
+    found.W = right - found.X;
+    found.H = bottom - found.Y;
+    if (found.W > 0 && found.H > 0) r = found;
+  }
+  return r;
 }
 
 bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size_t StrideWords) {

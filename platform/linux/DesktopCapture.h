@@ -11,8 +11,9 @@ struct TScreenRect {
   int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
-// The primary screen in root-window coordinates: the primary output's CRTC,
-// else the output at the origin, else the whole root window.
+// The primary screen in root-window coordinates: RandR's primary monitor (or
+// the primary output's CRTC on servers before RandR 1.5), else the one at the
+// origin, else the whole root window.
 TScreenRect PrimaryScreenRect(Display* Dpy);
 
 // Copies Rect of the root window into Dest (Rect.H rows of StrideWords

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxServices.h"
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,7 +87,11 @@ uint16_t TLinuxKeyState::GetAsyncKeyState(uint16_t VKey) {
 }
 
 TLinuxServices::TLinuxServices() : FDesktop(FX, FApplication), FKeyState(FX) {}
-TLinuxServices::~TLinuxServices() = default;
+TLinuxServices::~TLinuxServices() {
+  // SDL gives back what it changed on the display (screen blanking, the
+  // cursor) when its video part ends; the joystick part ends with FJoystick.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 TServices TLinuxServices::Table() {
   TServices s;

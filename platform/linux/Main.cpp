@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   TLinuxServices services;
+  // Framed forms (the settings dialog) get GTK widgets; the saver's
+  // borderless window stays on SDL.
   UseGtkFormWindows(services.Application());
   return RunPelgrim(args, services.Table());
 }

@@ -26,6 +26,8 @@ bool ShowMessageBox(const std::string& Text, const std::string& Caption) {
   gtk_window_set_title(GTK_WINDOW(box), Caption.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  // Return and Enter answer the box whichever of its parts has the focus.
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   g_signal_connect(box, "map-event", G_CALLBACK(TakeFocus), nullptr);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);

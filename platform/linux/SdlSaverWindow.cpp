@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "platform/linux/SdlKeys.h"
 
 bool InitSdlVideo() {
@@ -15,7 +17,16 @@ bool InitSdlVideo() {
   // A saver must not keep the display from blanking or powering down.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Without a display SDL falls back to drivers that draw into memory; a
+  // window there is never seen and never exposed, so the saver would run
+  // forever in the dark. Only real screens count.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
+  return false;
 }
 
 TSdlSaverWindow::~TSdlSaverWindow() { Destroy(); }

@@ -137,8 +137,9 @@ TEST_F(SettingFTest, StoredValuesOutsideTheRangesShowAs50) {
     const char* Mana;
     int32_t Shown1, Shown2;
   } cases[] = {
-      {"20", "100", 50, 100}, {"30", "10", 30, 10},  {"100", "9", 100, 50}, {"101", "5", 50, 50},
-      {"80", "30", 80, 30},   {"-70", "-30", 50, 50}, {"80abc", " 45", 80, 45},
+      {"20", "100", 50, 100},   {"30", "10", 30, 10}, {"100", "9", 100, 50},
+      {"101", "5", 50, 50},     {"80", "30", 80, 30}, {"-70", "-30", 50, 50},
+      {"80abc", " 45", 80, 45},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Interval) + " / " + c.Mana);
@@ -181,17 +182,15 @@ TEST_P(SettingTypingTest, EditMovesItsBarAndShowsTheResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingTypingTest,
-    ::testing::Values(TTyping{1, 50, "080", "80", 80},   // normalised to plain decimal
-                      TTyping{1, 50, "7", "30", 30},     // below Min: the bound, at once
-                      TTyping{1, 30, "7", "7", 30},      // already at Min: the text stays
-                      TTyping{1, 30, "75", "75", 75},
-                      TTyping{2, 40, "", "10", 10},      // emptied
-                      TTyping{1, 42, "500", "100", 100}, // pasted above Max
-                      TTyping{1, 100, "500", "500", 100},
-                      TTyping{1, 50, "$1F", "31", 31}, TTyping{1, 50, "0x1F", "31", 31},
-                      TTyping{2, 50, "abc", "10", 10}, TTyping{2, 50, " 64", "64", 64},
-                      TTyping{2, 50, "+9", "10", 10}, TTyping{1, 50, "-80", "30", 30},
-                      TTyping{2, 50, "99999999999", "10", 10}),
+    ::testing::Values(TTyping{1, 50, "080", "80", 80},  // normalised to plain decimal
+                      TTyping{1, 50, "7", "30", 30},    // below Min: the bound, at once
+                      TTyping{1, 30, "7", "7", 30},     // already at Min: the text stays
+                      TTyping{1, 30, "75", "75", 75}, TTyping{2, 40, "", "10", 10},  // emptied
+                      TTyping{1, 42, "500", "100", 100},  // pasted above Max
+                      TTyping{1, 100, "500", "500", 100}, TTyping{1, 50, "$1F", "31", 31},
+                      TTyping{1, 50, "0x1F", "31", 31}, TTyping{2, 50, "abc", "10", 10},
+                      TTyping{2, 50, " 64", "64", 64}, TTyping{2, 50, "+9", "10", 10},
+                      TTyping{1, 50, "-80", "30", 30}, TTyping{2, 50, "99999999999", "10", 10}),
     [](const ::testing::TestParamInfo<TTyping>& i) {
       return "Edit" + std::to_string(i.param.Edit) + "Case" + std::to_string(i.index);
     });

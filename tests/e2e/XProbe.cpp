@@ -2,7 +2,8 @@
 // known pattern and compares what the screen shows with it.
 //   xprobe hold             the pattern as the root window's background, kept until killed
 //   xprobe compare          "equal=N total=M": screen pixels equal to the pattern
-//   xprobe changes N MS     "changes=K": of N screenshots MS apart, how many differ from the one before
+//   xprobe changes N MS     "changes=K ms=T": of N screenshots MS apart, how many differ from
+//                           the one before, and the milliseconds the series took
 //   xprobe windows          "windows=K": mapped top-level windows
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     std::printf("equal=%zu total=%zu\n", equal, static_cast<size_t>(w) * h);
   } else if (cmd == "changes" && argc >= 4) {
     const int n = std::atoi(argv[2]), ms = std::atoi(argv[3]);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_MONOTONIC, &t0);
     std::vector<uint32_t> last = Snap(d, w, h);
     int changes = 0;
     for (int i = 1; i < n; ++i) {
@@ -85,7 +88,9 @@ int main(int argc, char** argv) {
       changes += now != last;
       last.swap(now);
     }
-    std::printf("changes=%d\n", changes);
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    const long took = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
+    std::printf("changes=%d ms=%ld\n", changes, took);
   } else if (cmd == "windows") {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;

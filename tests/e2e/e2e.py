@@ -184,6 +184,7 @@ def case_preview(rig):
 
 
 def case_password_box(rig):
+    rig.x("xdotool", "mousemove", "5", "5")  # keys must not depend on the pointer
     p = rig.start("/a")
     deadline = time.time() + 15
     win = ""
@@ -192,10 +193,8 @@ def case_password_box(rig):
         check(time.time() < deadline, "no box appeared")
         time.sleep(0.1)
         win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^Pelgrimセーバー$")
-    win = win.split()[0]
-    # The box must show the text: GTK puts it in a label the window is sized for.
+    # No window manager hands the box the keyboard here: it takes it itself.
     rig.still_runs(p, 0.3)
-    rig.x("xdotool", "windowfocus", "--sync", win)
     rig.x("xdotool", "key", "Return")
     rig.ends(p)
     check(not os.path.exists(rig.ini), "the password box touched the settings file")
@@ -206,13 +205,16 @@ def case_settings_used_as_read(rig):
     with open(rig.ini, "wb") as f:
         f.write(content)
     p = rig.start_saver()
-    # 500 ms frames: of 12 screenshots 100 ms apart only a few differ.
-    slow = rig.probe_value("changes", "12", "100")["changes"]
+    # 500 ms frames: of 12 screenshots 100 ms apart only a few differ, one
+    # per frame shown while they were taken.
+    got = rig.probe_value("changes", "12", "100")
+    slow = got["changes"]
     rig.x("xdotool", "key", "q")
     rig.ends(p)
     with open(rig.ini, "rb") as f:
         check(f.read() == content, "the settings file was rewritten")
-    check(slow <= 5, "%d of 11 screenshots changed: frames faster than 500 ms" % slow)
+    most = got["ms"] // 500 + 1
+    check(slow <= most, "%d screenshots changed in %d ms: frames faster than 500 ms" % (slow, got["ms"]))
     # The same machine at 50 ms frames changes nearly every time.
     os.remove(rig.ini)
     p = rig.start_saver()

@@ -27,8 +27,9 @@ TGifWriter::~TGifWriter() {
   }
 }
 
-bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height, const std::vector<uint32_t>& Exact,
-                      const TBitmap& Desktop, int32_t DelayMs, std::string& Message) {
+bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height,
+                      const std::vector<uint32_t>& Exact, const TBitmap& Desktop, int32_t DelayMs,
+                      std::string& Message) {
   FPath = Path;
   FWidth = Width;
   FHeight = Height;
@@ -36,7 +37,8 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height, co
 
   std::set<uint32_t> seen;
   for (uint32_t c : Exact)
-    if (FPalette.size() < kKeep && seen.insert(c & 0xFFFFFF).second) FPalette.push_back(c & 0xFFFFFF);
+    if (FPalette.size() < kKeep && seen.insert(c & 0xFFFFFF).second)
+      FPalette.push_back(c & 0xFFFFFF);
   // The desktop's colours, grouped 5 bits a channel, commonest first; each
   // group is represented by its mean colour.
   struct TBucket {
@@ -56,7 +58,8 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height, co
   }
   std::vector<std::pair<uint64_t, uint32_t>> order;
   for (const auto& [key, b] : buckets) {
-    const uint32_t mean = static_cast<uint32_t>(((b.R / b.N) << 16) | ((b.G / b.N) << 8) | (b.B / b.N));
+    const uint32_t mean =
+        static_cast<uint32_t>(((b.R / b.N) << 16) | ((b.G / b.N) << 8) | (b.B / b.N));
     order.push_back({b.N, mean});
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
@@ -71,7 +74,8 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height, co
 
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (size_t i = 0; i < FPalette.size(); ++i)
-    colours[i] = {static_cast<GifByteType>(FPalette[i] >> 16), static_cast<GifByteType>(FPalette[i] >> 8),
+    colours[i] = {static_cast<GifByteType>(FPalette[i] >> 16),
+                  static_cast<GifByteType>(FPalette[i] >> 8),
                   static_cast<GifByteType>(FPalette[i])};
   ColorMapObject* map = GifMakeMapObject(256, colours.data());
   int err = 0;
@@ -89,8 +93,8 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height, co
   // Loop for ever.
   static const GifByteType loop[3] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(FGif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(FGif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(FGif, 3, loop) == GIF_OK &&
-       EGifPutExtensionTrailer(FGif) == GIF_OK;
+       EGifPutExtensionBlock(FGif, 11, "NETSCAPE2.0") == GIF_OK &&
+       EGifPutExtensionBlock(FGif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(FGif) == GIF_OK;
   if (!ok) {
     Message = Path + ": cannot write the GIF file (" + GifError(FGif->Error) + ")";
     return false;
@@ -158,15 +162,17 @@ bool TGifWriter::AddFrame(const TBitmap& Frame, std::string& Message) {
   // compresses far better than repeating them.
   const bool first = FFirst;
   FFirst = false;
-  const GifByteType gce[4] = {static_cast<GifByteType>(first ? 0x04 : 0x05), static_cast<GifByteType>(FDelayCs & 0xFF),
-                              static_cast<GifByteType>(FDelayCs >> 8), static_cast<GifByteType>(kKeep)};
+  const GifByteType gce[4] = {
+      static_cast<GifByteType>(first ? 0x04 : 0x05), static_cast<GifByteType>(FDelayCs & 0xFF),
+      static_cast<GifByteType>(FDelayCs >> 8), static_cast<GifByteType>(kKeep)};
   bool ok = EGifPutExtension(FGif, GRAPHICS_EXT_FUNC_CODE, 4, gce) == GIF_OK &&
             EGifPutImageDesc(FGif, left, top, right - left, bottom - top, false, nullptr) == GIF_OK;
   std::vector<GifByteType> line(static_cast<size_t>(right - left));
   for (int32_t y = top; ok && y < bottom; ++y) {
     const uint8_t* cur = &FCur[static_cast<size_t>(y) * FWidth + left];
     const uint8_t* prev = &FPrev[static_cast<size_t>(y) * FWidth + left];
-    for (int32_t x = 0; x < right - left; ++x) line[x] = first || cur[x] != prev[x] ? cur[x] : kKeep;
+    for (int32_t x = 0; x < right - left; ++x)
+      line[x] = first || cur[x] != prev[x] ? cur[x] : kKeep;
     ok = EGifPutLine(FGif, line.data(), right - left) == GIF_OK;
   }
   if (!ok) {

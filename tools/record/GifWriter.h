@@ -21,8 +21,9 @@ class TGifWriter {
 
   // Palette: Exact colours first (0x00RRGGBB words), then the commonest
   // colours of Desktop, up to 256 in all. DelayMs is each frame's time.
-  bool Open(const std::string& Path, int32_t Width, int32_t Height, const std::vector<uint32_t>& Exact,
-            const TBitmap& Desktop, int32_t DelayMs, std::string& Message);
+  bool Open(const std::string& Path, int32_t Width, int32_t Height,
+            const std::vector<uint32_t>& Exact, const TBitmap& Desktop, int32_t DelayMs,
+            std::string& Message);
   bool AddFrame(const TBitmap& Frame, std::string& Message);
   bool Close(std::string& Message);
 

@@ -16,8 +16,8 @@ bool ReadPng(const std::string& Path, TBitmap& Out, std::string& Message) {
   }
   if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
     png_image_free(&image);
-    Message = Path + ": image size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-              " is outside 1..16384";
+    Message = Path + ": image size " + std::to_string(image.width) + "x" +
+              std::to_string(image.height) + " is outside 1..16384";
     return false;
   }
   image.format = PNG_FORMAT_RGB;

@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
     game.Keys.fill(false);
     if (game.ManualTicks > 0) --game.ManualTicks;
     game.GameTick();
-    const TShotList* lists[4] = {game.Players.get(), game.Enemies.get(), game.Shots.get(), game.Effects.get()};
+    const TShotList* lists[4] = {game.Players.get(), game.Enemies.get(), game.Shots.get(),
+                                 game.Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());
 
     if (!o.Out.empty() && f % o.Every == 0) {
@@ -220,8 +221,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (progress && ((f + 1) % 50 == 0 || f + 1 == o.Frames))
-      std::cerr << "\rframe " << (f + 1) << "/" << o.Frames << "  enemies " << game.Enemies->LastIndex()
-                << "  shots " << game.Shots->LastIndex() << "   " << std::flush;
+      std::cerr << "\rframe " << (f + 1) << "/" << o.Frames << "  enemies "
+                << game.Enemies->LastIndex() << "  shots " << game.Shots->LastIndex() << "   "
+                << std::flush;
   }
   if (progress) std::cerr << "\n";
   if (!o.Gif.empty() && !gif.Close(msg)) {
@@ -229,11 +231,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const TGameCounters& c = game.Counters;
-  std::cout << "frames " << o.Frames << " at " << w << "x" << h << ", seed " << o.Seed << ", mana " << o.Mana
-            << "\n"
+  std::cout << "frames " << o.Frames << " at " << w << "x" << h << ", seed " << o.Seed << ", mana "
+            << o.Mana << "\n"
             << "enemies spawned " << c.EnemiesSpawned << ", fallen " << c.EnemiesFallen << "\n"
-            << "shots fired " << c.ShotsFired << ", bombs thrown " << c.BombsThrown << ", hits " << c.Hits << "\n"
-            << "peak records: players " << peak[0] << ", enemies " << peak[1] << ", shots " << peak[2]
-            << ", effects " << peak[3] << "\n";
+            << "shots fired " << c.ShotsFired << ", bombs thrown " << c.BombsThrown << ", hits "
+            << c.Hits << "\n"
+            << "peak records: players " << peak[0] << ", enemies " << peak[1] << ", shots "
+            << peak[2] << ", effects " << peak[3] << "\n";
   return 0;
 }

@@ -23,7 +23,8 @@ void Bevel(TCanvas& c, int32_t l, int32_t t, int32_t r, int32_t b) {
 }
 
 // Lines of "text" as short grey bars of varying length.
-void TextLines(TCanvas& c, int32_t l, int32_t t, int32_t r, int32_t b, int32_t seed, TColor colour) {
+void TextLines(TCanvas& c, int32_t l, int32_t t, int32_t r, int32_t b, int32_t seed,
+               TColor colour) {
   for (int32_t y = t, n = seed; y + 6 <= b; y += 14, ++n) {
     const int32_t len = (r - l) * (40 + (n * 37) % 55) / 100;
     for (int32_t x = l, w = 0; x < l + len; x += w + 5) {
@@ -42,7 +43,8 @@ void Window(TCanvas& c, int32_t l, int32_t t, int32_t w, int32_t h, TColor title
   const int32_t tb = t + 24;
   for (int32_t x = l + 3; x < r - 3; x += 4) {
     const int32_t k = (x - l) * 255 / w;
-    const TColor shade = Rgb(((title & 0xFF) * (255 - k) + 166 * k) / 255, (((title >> 8) & 0xFF) * (255 - k) + 202 * k) / 255,
+    const TColor shade = Rgb(((title & 0xFF) * (255 - k) + 166 * k) / 255,
+                             (((title >> 8) & 0xFF) * (255 - k) + 202 * k) / 255,
                              (((title >> 16) & 0xFF) * (255 - k) + 240 * k) / 255);
     Fill(c, x, t + 3, std::min(x + 4, r - 3), tb, shade);
   }
@@ -69,7 +71,8 @@ void Icon(TCanvas& c, int32_t x, int32_t y, int32_t kind) {
     case 1:  // a document
       Fill(c, x + 6, y + 2, x + 26, y + 30, Rgb(255, 255, 255));
       Fill(c, x + 6, y + 29, x + 26, y + 30, Rgb(120, 120, 120));
-      for (int32_t k = 0; k < 5; ++k) Fill(c, x + 9, y + 7 + 4 * k, x + 23 - (k % 2) * 5, y + 8 + 4 * k, Rgb(60, 90, 200));
+      for (int32_t k = 0; k < 5; ++k)
+        Fill(c, x + 9, y + 7 + 4 * k, x + 23 - (k % 2) * 5, y + 8 + 4 * k, Rgb(60, 90, 200));
       break;
     case 2:  // a computer
       Fill(c, x + 2, y + 2, x + 30, y + 22, Rgb(200, 200, 200));
@@ -80,7 +83,8 @@ void Icon(TCanvas& c, int32_t x, int32_t y, int32_t kind) {
     default:  // a waste basket
       Fill(c, x + 6, y + 4, x + 26, y + 8, Rgb(150, 160, 170));
       Fill(c, x + 8, y + 8, x + 24, y + 30, Rgb(190, 200, 210));
-      for (int32_t k = 0; k < 3; ++k) Fill(c, x + 11 + 5 * k, y + 10, x + 12 + 5 * k, y + 28, Rgb(120, 130, 140));
+      for (int32_t k = 0; k < 3; ++k)
+        Fill(c, x + 11 + 5 * k, y + 10, x + 12 + 5 * k, y + 28, Rgb(120, 130, 140));
       break;
   }
   Fill(c, x - 4, y + 34, x + 36, y + 40, Rgb(255, 255, 255));  // the label

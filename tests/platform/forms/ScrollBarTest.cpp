@@ -50,7 +50,7 @@ TEST_F(ScrollBarTest, UserActionsMoveByTheirChangesAndStopAtTheEnds) {
   Bar.Scroll(scTrack, 150);  // dragged past the end
   Bar.Scroll(scLineDown);    // already at Max: no event
   Bar.Scroll(scTop);
-  Bar.Scroll(scPageUp);      // already at Min: no event
+  Bar.Scroll(scPageUp);  // already at Min: no event
   Bar.Scroll(scPosition, 64);
   Bar.Scroll(scBottom);
   EXPECT_EQ(Seen, (std::vector<int32_t>{51, 52, 51, 99, 100, 30, 64, 100}));

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <vector>
 
@@ -65,6 +66,43 @@ TEST_F(DesktopCaptureTest, CopiesTheRootImageWordForWordIntoAStridedBuffer) {
     for (int x = 0; x < r.W; ++x) wrong += buf[y * stride + x] != Pattern(x, y);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(buf[stride - 1], 0xDEADBEEFu) << "the padding past a row is not the copy's";
+}
+
+// Two monitors side by side, the right one primary, as RandR reports a
+// desktop spread over two screens.
+TEST_F(DesktopCaptureTest, PrimaryOfSeveralMonitorsIsCopiedFromItsOwnCorner) {
+  int ev = 0, err = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(Dpy, &ev, &err) || !XRRQueryVersion(Dpy, &major, &minor) ||
+      (major == 1 && minor < 5))
+    GTEST_SKIP() << "the server has no RandR monitors";
+  const int w = DisplayWidth(Dpy, DefaultScreen(Dpy)), h = DisplayHeight(Dpy, DefaultScreen(Dpy));
+  PaintRoot(w, h);
+  Atom names[2] = {XInternAtom(Dpy, "PG-LEFT", False), XInternAtom(Dpy, "PG-RIGHT", False)};
+  for (int i = 0; i < 2; ++i) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(Dpy, 0);
+    m->name = names[i];
+    m->primary = i == 1;
+    m->x = i * (w / 2);
+    m->y = 0;
+    m->width = w / 2;
+    m->height = h;
+    m->mwidth = 100;
+    m->mheight = 100;
+    XRRSetMonitor(Dpy, DefaultRootWindow(Dpy), m);
+    XRRFreeMonitors(m);
+  }
+  XSync(Dpy, False);
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  for (Atom n : names) XRRDeleteMonitor(Dpy, DefaultRootWindow(Dpy), n);
+  XSync(Dpy, False);
+  EXPECT_EQ(r.X, w / 2);
+  EXPECT_EQ(r.Y, 0);
+  EXPECT_EQ(r.W, w / 2);
+  EXPECT_EQ(r.H, h);
+  std::vector<uint32_t> buf(static_cast<size_t>(r.W) * r.H);
+  ASSERT_TRUE(CaptureRootRect(Dpy, r, buf.data(), r.W));
+  EXPECT_EQ(buf[0], Pattern(w / 2, 0)) << "the copy starts at the monitor's corner";
+  EXPECT_EQ(buf.back(), Pattern(w - 1, h - 1));
 }
 
 TEST_F(DesktopCaptureTest, NoImageToBeHadLeavesBlackAndTheProgramRunning) {

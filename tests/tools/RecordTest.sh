@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# RecordTest.sh RECORDER WORKDIR: checks pelgrim-record from the outside.
+set -u
+rec=$1
+dir=$2
+rm -rf "$dir" && mkdir -p "$dir"
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# Bad options and unreadable images: a message naming the program, a non-zero exit.
+expect_error() {
+  local out
+  out=$("$rec" "$@" 2>&1 >/dev/null)
+  local rc=$?
+  [[ $rc -ne 0 ]] || fail "exit 0 for: $*"
+  [[ $rc -lt 128 ]] || fail "crashed ($rc) for: $*"
+  [[ $out == *pelgrim-record:* ]] || fail "no message for: $* (got: $out)"
+}
+expect_error --frames 0
+expect_error --frames
+expect_error --frames 12x
+expect_error --size 10x10
+expect_error --size 1280
+expect_error --seed -1
+expect_error --every 0 --out "$dir/x"
+expect_error --mana -3
+expect_error --bogus 1
+expect_error stray
+expect_error --desktop "$dir/missing.png"
+echo "not a picture" >"$dir/text.png"
+expect_error --desktop "$dir/text.png"
+expect_error --gif "$dir/no/such/dir/a.gif" --frames 2
+"$rec" --help | grep -q -- "--desktop" || fail "--help shows no usage"
+
+# The same seed gives the same frames bit for bit; another seed others.
+"$rec" --size 640x480 --frames 60 --seed 9 --gif "$dir/a.gif" --out "$dir/a" --every 20 >"$dir/a.txt" || fail "run a"
+"$rec" --size 640x480 --frames 60 --seed 9 --gif "$dir/b.gif" --out "$dir/b" --every 20 >/dev/null || fail "run b"
+"$rec" --size 640x480 --frames 60 --seed 10 --gif "$dir/c.gif" >/dev/null || fail "run c"
+cmp -s "$dir/a.gif" "$dir/b.gif" || fail "same seed, different GIF"
+cmp -s "$dir/a.gif" "$dir/c.gif" && fail "other seed, same GIF"
+[[ $(ls "$dir/a" | wc -l) -eq 3 ]] || fail "expected 3 PNG frames, got $(ls "$dir/a" | wc -l)"
+for f in "$dir"/a/*.png; do
+  cmp -s "$f" "$dir/b/$(basename "$f")" || fail "same seed, different $(basename "$f")"
+done
+head -c 6 "$dir/a.gif" | grep -q GIF89a || fail "not a GIF89a file"
+grep -q "^frames 60 at 640x480" "$dir/a.txt" || fail "summary: $(cat "$dir/a.txt")"
+grep -q "peak records" "$dir/a.txt" || fail "summary without peak records"
+
+# A desktop image of its own: one of the frames, at its size and scaled.
+"$rec" --desktop "$dir/a/frame000020.png" --frames 10 >"$dir/d.txt" || fail "desktop run"
+grep -q "^frames 10 at 640x480" "$dir/d.txt" || fail "desktop size not taken: $(cat "$dir/d.txt")"
+"$rec" --desktop "$dir/a/frame000020.png" --size 800x600 --frames 10 --out "$dir/e" >"$dir/e.txt" || fail "scaled run"
+grep -q "^frames 10 at 800x600" "$dir/e.txt" || fail "scaled size not taken"
+
+if [[ $fails -ne 0 ]]; then
+  echo "$fails check(s) failed"
+  exit 1
+fi
+echo "all recorder checks passed"
