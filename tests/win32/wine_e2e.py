@@ -86,6 +86,11 @@ class Rig:
             check(time.time() < deadline, "%s did not appear" % what)
             time.sleep(0.1)
 
+    def named(self, pattern):
+        """Windows of that title, shown or not (the application window has no
+        size, so it is never "visible" to xdotool)."""
+        return self.x("xdotool", "search", "--name", pattern).split()
+
     def screen_size(self):
         m = re.search(r"dimensions:\s+(\d+)x(\d+)", self.x("xdpyinfo"))
         return int(m.group(1)), int(m.group(2))
@@ -169,6 +174,7 @@ def case_saver_shows_desktop_and_ends_on_key(rig):
     check(diff > 200, "no sprites over the desktop copy (%d pixels differ)" % diff)
     s = rig.settings()
     check(s == {"INTERVAL": "50", "マナ": "50"}, "settings file holds %r" % s)
+    check(rig.named("^Pelgrim～Pelgrimセーバー$"), "no application window with the saver's title")
     rig.x("xdotool", "key", "q")
     rig.ends(p)
     check(not rig.windows(SAVER_WINDOW), "the saver window stayed")
@@ -177,6 +183,14 @@ def case_saver_shows_desktop_and_ends_on_key(rig):
 def case_left_click(rig):
     p = rig.start_saver()
     rig.x("xdotool", "click", "1")
+    rig.ends(p)
+
+
+def case_right_click(rig):
+    p = rig.start_saver()
+    rig.x("xdotool", "click", "3")
+    rig.still_runs(p)
+    rig.x("xdotool", "key", "Left")
     rig.ends(p)
 
 
@@ -230,6 +244,7 @@ def pixel(rig, win, x, y):
 
 def case_dialog_typing_and_ok_write_the_file(rig):
     p, win = open_dialog(rig)
+    check(rig.named("^Pelgrimセーバー$"), "no application window with the settings title")
     # Inside a group box, below its scroll bar, the form's own colour shows.
     inside, outside = pixel(rig, win, 200, 73), pixel(rig, win, 405, 168)
     check(inside == outside, "group box inside %s, form %s" % (inside, outside))
