@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include "platform/win32/PgWindows.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -13,10 +15,11 @@ std::string Dir(const std::string& Path) {
   return Path.substr(0, Path.find_last_of("\\/") + 1);
 }
 
-// Runs the probe in a process of its own and returns its exit code.
-DWORD RunProbe(const std::string& MutexName) {
+// Runs the probe in a process of its own with the command-line tail Args and
+// returns its exit code.
+DWORD RunProbe(const std::string& Args) {
   std::string exe = Dir(pgwin::ModulePath().string()) + "pg_guard_probe.exe";
-  std::string cmd = "\"" + exe + "\" " + MutexName;
+  std::string cmd = "\"" + exe + "\" " + Args;
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -33,10 +36,10 @@ DWORD RunProbe(const std::string& MutexName) {
 
 TEST(Win32GuardTest, SecondProcessSeesTheMutex) {
   std::string name = "PG_TEST_GUARD_" + std::to_string(GetCurrentProcessId());
-  EXPECT_EQ(RunProbe(name), 0u) << "nobody holds the name yet";
+  EXPECT_EQ(RunProbe("guard " + name), 0u) << "nobody holds the name yet";
   pgwin::TWin32Guard guard;
   ASSERT_EQ(guard.CreateGuard(name), grCreated);
-  EXPECT_EQ(RunProbe(name), 3u);
+  EXPECT_EQ(RunProbe("guard " + name), 3u);
   // A later start in this same process sees it as well.
   EXPECT_EQ(guard.CreateGuard(name), grAlreadyExists);
 }
@@ -54,6 +57,20 @@ TEST(Win32SystemTest, ModulePathNamesThisExecutable) {
   ASSERT_GT(path.size(), 4u);
   EXPECT_EQ(path.substr(path.size() - 19), "Win32SystemTest.exe");
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Win32SystemTest, ArgumentsAreSplitAsWindowsSplitsThem) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  std::string out = std::string(dir) + "pg_args_" + std::to_string(GetCurrentProcessId()) + ".txt";
+  // Blanks separate, double quotes group and are removed; what the
+  // program's normalisation trims later is left in.
+  ASSERT_EQ(RunProbe("args \"" + out + "\"   \"  /s  \" /C \"a b\"c"), 0u);
+  std::ifstream in(out, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileA(out.c_str());
+  EXPECT_EQ(text, "  /s  \n/C\na bc\n");
 }
 
 }  // namespace
