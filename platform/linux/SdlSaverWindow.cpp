@@ -4,7 +4,28 @@
 
 #include <string_view>
 
+// Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
 #include "platform/linux/SdlKeys.h"
+
+namespace {
+
+int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its event wait with a message sent over a second connection to
+// the first window it finds. When that window is destroyed on the main
+// connection at the same moment (the saver closing on a mouse move), the
+// server may see the destroy first and answer the message with BadWindow,
+// which Xlib's default handler turns into exit(1). That error means nothing:
+// the window is gone on purpose. Every other error goes on as before.
+int IgnoreStaleWakeups(Display* Dpy, XErrorEvent* E) {
+  if (E->request_code == X_SendEvent && E->error_code == BadWindow) return 0;
+  return GPreviousXErrorHandler != nullptr ? GPreviousXErrorHandler(Dpy, E) : 0;
+}
+
+}  // namespace
 
 bool InitSdlVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
@@ -23,7 +44,13 @@ bool InitSdlVideo() {
   // forever in the dark. Only real screens count.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
-  if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
+  if (name == "x11") {
+    // Once per process: SDL's own handler (kept as the previous one) stays
+    // in place under ours across a restart of SDL's video part.
+    if (GPreviousXErrorHandler == nullptr) GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+    return true;
+  }
+  if (name == "wayland" || name == "kmsdrm") return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
   return false;
