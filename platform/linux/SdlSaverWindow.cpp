@@ -82,6 +82,8 @@ void TSdlSaverWindow::Show() {
 }
 
 void TSdlSaverWindow::Destroy() {
+  if (FSource != nullptr) SDL_FreeSurface(FSource);
+  FSource = nullptr;
   if (FWindow == nullptr) return;
   SDL_DestroyWindow(FWindow);
   FWindow = nullptr;
@@ -106,12 +108,17 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
       SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch,
                  Pixels + static_cast<size_t>(y) * StrideWords, static_cast<size_t>(w) * 4);
   } else {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(Pixels), W, H, 32, static_cast<int>(StrideWords * 4),
-        SDL_PIXELFORMAT_XRGB8888);
-    if (src == nullptr) return;
-    SDL_BlitSurface(src, nullptr, dst, nullptr);
-    SDL_FreeSurface(src);
+    // Another screen format: SDL converts. The wrapper around the caller's
+    // pixels is made once per image, not once per frame.
+    if (FSource == nullptr || FSource->pixels != Pixels || FSource->w != W || FSource->h != H ||
+        static_cast<size_t>(FSource->pitch) != StrideWords * 4) {
+      if (FSource != nullptr) SDL_FreeSurface(FSource);
+      FSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels), W, H, 32,
+                                                   static_cast<int>(StrideWords * 4),
+                                                   SDL_PIXELFORMAT_XRGB8888);
+      if (FSource == nullptr) return;
+    }
+    SDL_BlitSurface(FSource, nullptr, dst, nullptr);
   }
   SDL_UpdateWindowSurface(FWindow);
 }
