@@ -47,7 +47,8 @@ bool InitSdlVideo() {
   if (name == "x11") {
     // Once per process: SDL's own handler (kept as the previous one) stays
     // in place under ours across a restart of SDL's video part.
-    if (GPreviousXErrorHandler == nullptr) GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+    if (GPreviousXErrorHandler == nullptr)
+      GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
     return true;
   }
   if (name == "wayland" || name == "kmsdrm") return true;
@@ -56,7 +57,9 @@ bool InitSdlVideo() {
   return false;
 }
 
-TSdlSaverWindow::~TSdlSaverWindow() { Destroy(); }
+TSdlSaverWindow::~TSdlSaverWindow() {
+  Destroy();
+}
 
 bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
                              const TSdlWindowFlags& Flags) {
@@ -125,13 +128,18 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
 
 uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
   switch (E.type) {
-    case SDL_MOUSEMOTION: return E.motion.windowID;
+    case SDL_MOUSEMOTION:
+      return E.motion.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return E.key.windowID;
+    case SDL_KEYUP:
+      return E.key.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return E.button.windowID;
-    case SDL_WINDOWEVENT: return E.window.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+      return E.button.windowID;
+    case SDL_WINDOWEVENT:
+      return E.window.windowID;
+    default:
+      return 0;
   }
 }
 

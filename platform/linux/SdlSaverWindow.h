@@ -73,6 +73,6 @@ class TSdlSaverWindow {
  private:
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
-  bool FLeftDown = false;  // a click is a left press and release both on the window
+  bool FLeftDown = false;          // a click is a left press and release both on the window
   SDL_Surface* FSource = nullptr;  // the caller's image, where the screen needs converting
 };
