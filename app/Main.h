@@ -13,10 +13,10 @@
 
 class TForm;
 
-extern const char* const GuardName;       // "PELGRIM_SAVER"
-extern const char* const SaverTitle;      // UTF-8
-extern const char* const SettingsTitle;   // UTF-8, also the message box caption
-extern const char* const PasswordMessage; // UTF-8
+extern const char* const GuardName;        // "PELGRIM_SAVER"
+extern const char* const SaverTitle;       // UTF-8
+extern const char* const SettingsTitle;    // UTF-8, also the message box caption
+extern const char* const PasswordMessage;  // UTF-8
 
 enum TRunMode : uint8_t { rmSaver, rmSettings, rmPassword, rmPreview };
 

@@ -2,7 +2,8 @@
 
 #include "platform/Services.h"
 
-const std::string SettingsSection = "Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1";
+const std::string SettingsSection =
+    "Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1";
 const std::string KeyInterval = "INTERVAL";
 const std::string KeySaverMana = "\x83\x7D\x83\x69";
 const std::string KeyDialogMana = "\x91\x8D\x81\x45\x83\x7D\x83\x69\x97\xCA";
@@ -32,7 +33,8 @@ int32_t ReadKey(const std::string& Key, const std::filesystem::path& File) {
 }
 
 void WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
-  if (TProfileService* p = Services().Profile) p->WriteProfileString(SettingsSection, Key, Value, File);
+  if (TProfileService* p = Services().Profile)
+    p->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
 }  // namespace

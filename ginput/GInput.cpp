@@ -39,13 +39,20 @@ bool TJoyStick::GetState(int32_t Index) {
   if (AutoUpdate) Update();
   if (!PosValid) return false;
   switch (Index) {
-    case gcLeft: return PosX < XLow;
-    case gcUp: return PosY < YLow;
-    case gcRight: return PosX > XHigh;
-    case gcDown: return PosY > YHigh;
-    case gcButton1: return (Buttons & 1) != 0;
-    case gcButton2: return (Buttons & 2) != 0;
-    default: return false;
+    case gcLeft:
+      return PosX < XLow;
+    case gcUp:
+      return PosY < YLow;
+    case gcRight:
+      return PosX > XHigh;
+    case gcDown:
+      return PosY > YHigh;
+    case gcButton1:
+      return (Buttons & 1) != 0;
+    case gcButton2:
+      return (Buttons & 2) != 0;
+    default:
+      return false;
   }
 }
 
@@ -88,8 +95,8 @@ bool TKeyStick::Update() {
 namespace {
 // Windows virtual-key codes of the layouts.
 constexpr uint16_t vkReturn = 13, vkSpace = 32, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40;
-constexpr uint16_t vkNumpad0 = 96, vkNumpad1 = 97, vkNumpad2 = 98, vkNumpad4 = 100,
-                   vkNumpad6 = 102, vkNumpad8 = 104;
+constexpr uint16_t vkNumpad0 = 96, vkNumpad1 = 97, vkNumpad2 = 98, vkNumpad4 = 100, vkNumpad6 = 102,
+                   vkNumpad8 = 104;
 
 std::unique_ptr<TKeyStick> ArrowStick() {
   auto s = std::make_unique<TKeyStick>();
@@ -138,11 +145,21 @@ void TGameInput::SetInputMode(TInputMode Value) {
   bool autoUpdate = FStick ? FStick->AutoUpdate : false;
   FStick.reset();
   switch (Value) {
-    case imJoyStick1: FStick = std::make_unique<TJoyStick>(0); break;
-    case imJoyStick2: FStick = std::make_unique<TJoyStick>(1); break;
-    case imKeyBoard: FStick = CreateKeyBoardStick(); break;
-    case imKeyLeft: FStick = CreateKeyLeftStick(); break;
-    case imKeyRight: FStick = CreateKeyRightStick(); break;
+    case imJoyStick1:
+      FStick = std::make_unique<TJoyStick>(0);
+      break;
+    case imJoyStick2:
+      FStick = std::make_unique<TJoyStick>(1);
+      break;
+    case imKeyBoard:
+      FStick = CreateKeyBoardStick();
+      break;
+    case imKeyLeft:
+      FStick = CreateKeyLeftStick();
+      break;
+    case imKeyRight:
+      FStick = CreateKeyRightStick();
+      break;
   }
   FMode = Value;
   FStick->AutoUpdate = autoUpdate;

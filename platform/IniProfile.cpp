@@ -14,7 +14,9 @@ namespace {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -24,9 +26,13 @@ std::string_view Trim(std::string_view s) {
 
 // Lead bytes of code page 932 double-byte characters; the byte after one is
 // a trail byte, which may look like an ASCII letter and must not fold.
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -83,9 +89,9 @@ TEntry ParseEntry(std::string_view line) {
 }
 
 struct TLookup {
-  std::optional<size_t> Header;    // line index of the section's header
-  std::optional<size_t> KeyLine;   // line index of the key
-  size_t LastEntry = 0;            // last non-empty line of the section
+  std::optional<size_t> Header;   // line index of the section's header
+  std::optional<size_t> KeyLine;  // line index of the key
+  size_t LastEntry = 0;           // last non-empty line of the section
 };
 
 TLookup Find(const std::vector<TLine>& lines, std::string_view section, std::string_view key) {
@@ -201,14 +207,16 @@ bool IniWriteString(const fs::path& File, std::string_view Section, std::string_
 
   std::string data;
   switch (ReadWhole(File, data)) {
-    case rrFailed: return false;
+    case rrFailed:
+      return false;
     case rrMissing: {
       std::error_code ec;
       fs::path folder = File.parent_path();
       if (!folder.empty() && !fs::is_directory(folder, ec)) return false;
       return ReplaceFile(File, header + entry);
     }
-    case rrOk: break;
+    case rrOk:
+      break;
   }
 
   std::vector<TLine> lines = SplitLines(data);

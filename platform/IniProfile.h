@@ -15,13 +15,13 @@
 // decimal digits wrapping modulo 2^32; the rest is ignored. Default when the
 // file, section or key is missing, the key's line has no '=' or the value is
 // empty; 0 when the value has no digits.
-int32_t IniGetInt(const std::filesystem::path& File, std::string_view Section,
-                  std::string_view Key, int32_t Default);
+int32_t IniGetInt(const std::filesystem::path& File, std::string_view Section, std::string_view Key,
+                  int32_t Default);
 
 // The key's value as text (trimmed, one pair of enclosing quotes removed), or
 // false when the file, section or key is missing or the line has no '='.
-bool IniGetString(const std::filesystem::path& File, std::string_view Section,
-                  std::string_view Key, std::string& Value);
+bool IniGetString(const std::filesystem::path& File, std::string_view Section, std::string_view Key,
+                  std::string& Value);
 
 // Sets Key=Value (blanks before Value dropped): a file already holding
 // exactly that value is left alone; an existing key keeps its line and

@@ -7,7 +7,9 @@ namespace {
 TServices GServices;
 }
 
-const TServices& Services() { return GServices; }
+const TServices& Services() {
+  return GServices;
+}
 
 void SetServices(const TServices& S) {
   GServices = S;

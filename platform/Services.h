@@ -43,8 +43,8 @@ class TProfileService {
   virtual ~TProfileService() = default;
   // The key's value read as a signed 32-bit integer, or Default when the file,
   // section or key is missing or the value is empty.
-  virtual int32_t GetProfileInt(const std::string& Section, const std::string& Key,
-                                int32_t Default, const std::filesystem::path& File) = 0;
+  virtual int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
+                                const std::filesystem::path& File) = 0;
   // Sets Key=Value in Section, creating file, section and key as needed.
   // False when nothing could be written; the file is then as it was.
   virtual bool WriteProfileString(const std::string& Section, const std::string& Key,
@@ -106,10 +106,10 @@ class TWindowEvents {
 
 // How a window is made; taken from the form's stored properties.
 struct TWindowStyle {
-  std::string Caption;     // UTF-8
-  bool Borderless = false; // no caption bar, no frame
-  bool StayOnTop = false;  // topmost
-  uint32_t Color = 0;      // background before anything is presented, 0x00BBGGRR
+  std::string Caption;      // UTF-8
+  bool Borderless = false;  // no caption bar, no frame
+  bool StayOnTop = false;   // topmost
+  uint32_t Color = 0;       // background before anything is presented, 0x00BBGGRR
   int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
 };
 

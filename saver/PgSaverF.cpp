@@ -16,8 +16,7 @@ TPgSaver::TPgSaver(TComponent* Owner) : TForm(Owner), FGame(std::make_unique<TGa
   Methods["FormKeyDown"] =
       TKeyEvent([this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); });
   Methods["FormClick"] = TNotifyEvent([this](TObject* s) { FormClick(s); });
-  Methods["FormClose"] =
-      TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); });
+  Methods["FormClose"] = TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); });
 }
 
 TPgSaver::~TPgSaver() = default;
@@ -36,7 +35,9 @@ bool TPgSaver::Open(std::string& Error) {
                      Error);
 }
 
-void TPgSaver::Loaded() { Pad = dynamic_cast<TGameInput*>(FindComponent("Pad")); }
+void TPgSaver::Loaded() {
+  Pad = dynamic_cast<TGameInput*>(FindComponent("Pad"));
+}
 
 void TPgSaver::RestoreBackBuffer() {
   // The sprite lists draw on this canvas too; the copy is a plain copy
@@ -132,9 +133,13 @@ void TPgSaver::FormMouseMove(TObject*, TShiftState, int32_t, int32_t) {
   if (MoveCount < std::numeric_limits<int32_t>::max()) ++MoveCount;
 }
 
-void TPgSaver::FormKeyDown(TObject*, uint16_t&, TShiftState) { FGame->Quit = true; }
+void TPgSaver::FormKeyDown(TObject*, uint16_t&, TShiftState) {
+  FGame->Quit = true;
+}
 
-void TPgSaver::FormClick(TObject*) { FGame->Quit = true; }
+void TPgSaver::FormClick(TObject*) {
+  FGame->Quit = true;
+}
 
 void TPgSaver::FormClose(TObject*, TCloseAction&) {
   Services().Application->ShowCursor(true);

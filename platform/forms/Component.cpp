@@ -37,7 +37,9 @@ bool TComponent::SetProperty(const std::string& Name, const TJsonValue& Value) {
   return false;
 }
 
-bool TComponent::SetEvent(const std::string&, const TMethod&) { return false; }
+bool TComponent::SetEvent(const std::string&, const TMethod&) {
+  return false;
+}
 
 bool PropInt(const TJsonValue& Value, int32_t& Out) {
   if (Value.Kind != TJsonValue::jkNumber) return false;

@@ -33,7 +33,9 @@ class TComponent : public TObject {
   // Takes ownership of Child and returns it.
   TComponent* InsertComponent(std::unique_ptr<TComponent> Child);
   int32_t ComponentCount() const { return static_cast<int32_t>(FComponents.size()); }
-  TComponent* Component(int32_t Index) const { return FComponents.at(static_cast<size_t>(Index)).get(); }
+  TComponent* Component(int32_t Index) const {
+    return FComponents.at(static_cast<size_t>(Index)).get();
+  }
   // The owned component named Name (compared ignoring ASCII case), or nullptr.
   TComponent* FindComponent(std::string_view Name) const;
 

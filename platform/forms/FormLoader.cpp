@@ -62,12 +62,14 @@ class TLoader {
   bool Apply(TComponent& C, const TComponentDesc& D) {
     C.Name = D.Name;
     for (const auto& [prop, value] : D.Properties) {
-      if (!C.SetProperty(prop, value)) return Fail(D.Name + "." + prop + ": unknown property or bad value");
+      if (!C.SetProperty(prop, value))
+        return Fail(D.Name + "." + prop + ": unknown property or bad value");
     }
     for (const auto& [ev, handler] : D.Events) {
       auto m = FMethods.find(handler);
       if (m == FMethods.end()) return Fail(D.Name + "." + ev + ": no method " + handler);
-      if (!C.SetEvent(ev, m->second)) return Fail(D.Name + "." + ev + ": unknown event or wrong handler type");
+      if (!C.SetEvent(ev, m->second))
+        return Fail(D.Name + "." + ev + ": unknown event or wrong handler type");
     }
     for (const auto& child : D.Components) {
       if (child.Name.empty()) return Fail("a component of " + D.Name + " has no Name");

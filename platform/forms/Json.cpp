@@ -51,13 +51,26 @@ class TParser {
   bool Value(TJsonValue& Out, int Depth) {
     if (Depth > MaxDepth) return Fail("nesting too deep");
     switch (Peek()) {
-      case '{': return Object(Out, Depth);
-      case '[': return Array(Out, Depth);
-      case '"': Out.Kind = TJsonValue::jkString; return String(Out.String);
-      case 't': Out.Kind = TJsonValue::jkBool; Out.Bool = true; return Literal("true");
-      case 'f': Out.Kind = TJsonValue::jkBool; Out.Bool = false; return Literal("false");
-      case 'n': Out.Kind = TJsonValue::jkNull; return Literal("null");
-      default: return Number(Out);
+      case '{':
+        return Object(Out, Depth);
+      case '[':
+        return Array(Out, Depth);
+      case '"':
+        Out.Kind = TJsonValue::jkString;
+        return String(Out.String);
+      case 't':
+        Out.Kind = TJsonValue::jkBool;
+        Out.Bool = true;
+        return Literal("true");
+      case 'f':
+        Out.Kind = TJsonValue::jkBool;
+        Out.Bool = false;
+        return Literal("false");
+      case 'n':
+        Out.Kind = TJsonValue::jkNull;
+        return Literal("null");
+      default:
+        return Number(Out);
     }
   }
 
@@ -124,10 +137,14 @@ class TParser {
     for (int i = 0; i < 4; ++i) {
       char c = FText[FPos++];
       Code <<= 4;
-      if (c >= '0' && c <= '9') Code |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') Code |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') Code |= static_cast<uint32_t>(c - 'A' + 10);
-      else return Fail("bad \\u escape");
+      if (c >= '0' && c <= '9')
+        Code |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        Code |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        Code |= static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return Fail("bad \\u escape");
     }
     return true;
   }
@@ -165,14 +182,30 @@ class TParser {
       if (AtEnd()) return Fail("unterminated string");
       char e = FText[FPos++];
       switch (e) {
-        case '"': Out += '"'; break;
-        case '\\': Out += '\\'; break;
-        case '/': Out += '/'; break;
-        case 'b': Out += '\b'; break;
-        case 'f': Out += '\f'; break;
-        case 'n': Out += '\n'; break;
-        case 'r': Out += '\r'; break;
-        case 't': Out += '\t'; break;
+        case '"':
+          Out += '"';
+          break;
+        case '\\':
+          Out += '\\';
+          break;
+        case '/':
+          Out += '/';
+          break;
+        case 'b':
+          Out += '\b';
+          break;
+        case 'f':
+          Out += '\f';
+          break;
+        case 'n':
+          Out += '\n';
+          break;
+        case 'r':
+          Out += '\r';
+          break;
+        case 't':
+          Out += '\t';
+          break;
         case 'u': {
           uint32_t code;
           if (!Hex4(code)) return false;
@@ -189,7 +222,8 @@ class TParser {
           AppendUtf8(Out, code);
           break;
         }
-        default: return Fail("bad escape");
+        default:
+          return Fail("bad escape");
       }
     }
   }

@@ -16,9 +16,9 @@ class TJsonValue {
   TKind Kind = jkNull;
   bool Bool = false;
   double Number = 0;
-  std::string String;                                      // UTF-8
-  std::vector<TJsonValue> Items;                           // array elements
-  std::vector<std::pair<std::string, TJsonValue>> Members; // object members, in order
+  std::string String;                                       // UTF-8
+  std::vector<TJsonValue> Items;                            // array elements
+  std::vector<std::pair<std::string, TJsonValue>> Members;  // object members, in order
 
   // The first member named Name, or nullptr.
   const TJsonValue* Find(std::string_view Name) const;

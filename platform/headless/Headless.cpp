@@ -72,7 +72,9 @@ void THeadlessWindow::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int
   Height = AHeight;
 }
 
-void THeadlessWindow::Show() { Visible = true; }
+void THeadlessWindow::Show() {
+  Visible = true;
+}
 
 void THeadlessWindow::Present(const TBitmap& Bitmap) {
   ++Presents;
@@ -148,17 +150,28 @@ void THeadlessApplication::Deliver(THeadlessMessage& m) {
   THeadlessWindow* w = MainWindow;
   if (!w || w->Closed) return;
   switch (m.Kind) {
-    case THeadlessMessage::hmActivate: w->Events.WindowActivate(); break;
-    case THeadlessMessage::hmPaint: w->Events.WindowPaint(); break;
-    case THeadlessMessage::hmMouseMove: w->Events.WindowMouseMove(m.Shift, m.X, m.Y); break;
+    case THeadlessMessage::hmActivate:
+      w->Events.WindowActivate();
+      break;
+    case THeadlessMessage::hmPaint:
+      w->Events.WindowPaint();
+      break;
+    case THeadlessMessage::hmMouseMove:
+      w->Events.WindowMouseMove(m.Shift, m.X, m.Y);
+      break;
     case THeadlessMessage::hmKeyDown: {
       uint16_t key = m.Key;
       w->Events.WindowKeyDown(key, m.Shift);
       break;
     }
-    case THeadlessMessage::hmClick: w->Events.WindowClick(); break;
-    case THeadlessMessage::hmClose: w->Close(); break;
-    case THeadlessMessage::hmAction: break;
+    case THeadlessMessage::hmClick:
+      w->Events.WindowClick();
+      break;
+    case THeadlessMessage::hmClose:
+      w->Close();
+      break;
+    case THeadlessMessage::hmAction:
+      break;
   }
 }
 
@@ -252,4 +265,6 @@ TServices THeadlessServices::Table() {
   return s;
 }
 
-void THeadlessServices::Install() { SetServices(Table()); }
+void THeadlessServices::Install() {
+  SetServices(Table());
+}

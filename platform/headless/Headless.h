@@ -30,10 +30,10 @@ class THeadlessClock : public TClockService {
   // Sets the counter's value without moving virtual time forward.
   void SetTickCount(uint32_t Tick) { Start = Tick - static_cast<uint32_t>(Elapsed); }
 
-  uint32_t Start = 0;     // counter value at virtual time 0
-  uint64_t Elapsed = 0;   // virtual milliseconds since then
+  uint32_t Start = 0;    // counter value at virtual time 0
+  uint64_t Elapsed = 0;  // virtual milliseconds since then
   uint64_t Seed = 12345;
-  int64_t Reads = 0;      // GetTickCount calls
+  int64_t Reads = 0;  // GetTickCount calls
 };
 
 class THeadlessGuard : public TGuardService {
@@ -121,8 +121,8 @@ class THeadlessApplication : public TApplicationService {
   bool Initialized = false;
   int32_t ExStyle = 0;
   int32_t CursorCount = 0;
-  int64_t Dispatches = 0;            // ProcessMessages calls
-  std::vector<uint32_t> Waits;       // WaitMessage timeouts, in order
+  int64_t Dispatches = 0;       // ProcessMessages calls
+  std::vector<uint32_t> Waits;  // WaitMessage timeouts, in order
   struct TBox {
     std::string Text, Caption;
     uint32_t Flags;

@@ -53,13 +53,13 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
     TRunMode Mode;
   };
   const TCase cases[] = {
-      {{"/s"}, rmSaver},          {{"-S"}, rmSaver},        {{"-s"}, rmSaver},
-      {{" /S "}, rmSaver},        {{"/S", "/C"}, rmSaver},  {{"/p", "123"}, rmPreview},
-      {{"/P"}, rmPreview},        {{"-p"}, rmPreview},      {{"/a"}, rmPassword},
-      {{"-A"}, rmPassword},       {{"/c:1234"}, rmSettings}, {{"/S:1"}, rmSettings},
-      {{"/X"}, rmSettings},       {{"//S"}, rmSettings},    {{"/C", "/S"}, rmSettings},
-      {{"/C"}, rmSettings},       {{"-C"}, rmSettings},     {{"/Q"}, rmSettings},
-      {{}, rmSettings},           {{""}, rmSettings},       {{"S"}, rmSettings},
+      {{"/s"}, rmSaver},    {{"-S"}, rmSaver},         {{"-s"}, rmSaver},
+      {{" /S "}, rmSaver},  {{"/S", "/C"}, rmSaver},   {{"/p", "123"}, rmPreview},
+      {{"/P"}, rmPreview},  {{"-p"}, rmPreview},       {{"/a"}, rmPassword},
+      {{"-A"}, rmPassword}, {{"/c:1234"}, rmSettings}, {{"/S:1"}, rmSettings},
+      {{"/X"}, rmSettings}, {{"//S"}, rmSettings},     {{"/C", "/S"}, rmSettings},
+      {{"/C"}, rmSettings}, {{"-C"}, rmSettings},      {{"/Q"}, rmSettings},
+      {{}, rmSettings},     {{""}, rmSettings},        {{"S"}, rmSettings},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -73,7 +73,8 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
     switch (c.Mode) {
       case rmSaver:
         EXPECT_EQ(Made, std::vector<TRunMode>{rmSaver}) << shown;
-        EXPECT_EQ(app.Title(), "Pelgrim\xEF\xBD\x9EPelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC");
+        EXPECT_EQ(app.Title(),
+                  "Pelgrim\xEF\xBD\x9EPelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC");
         EXPECT_EQ(app.ExStyle & ExStyleToolWindow, ExStyleToolWindow);
         EXPECT_EQ(app.Runs, 1);
         break;

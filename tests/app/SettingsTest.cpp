@@ -32,9 +32,12 @@ class SettingsTest : public ::testing::Test {
 
 TEST(SettingsPathTest, ReplacesTheExtensionOfTheFileName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a/b/FOO.SCR", "/a/b/FOO.INI"},     {"/a/b/Pelgrim.scr", "/a/b/Pelgrim.INI"},
-      {"/a/b.d/foo", "/a/b.d/foo.INI"},     {"/a/x.tar.gz", "/a/x.tar.INI"},
-      {"/a/.scr", "/a/.INI"},               {"/a/foo.", "/a/foo.INI"},
+      {"/a/b/FOO.SCR", "/a/b/FOO.INI"},
+      {"/a/b/Pelgrim.scr", "/a/b/Pelgrim.INI"},
+      {"/a/b.d/foo", "/a/b.d/foo.INI"},
+      {"/a/x.tar.gz", "/a/x.tar.INI"},
+      {"/a/.scr", "/a/.INI"},
+      {"/a/foo.", "/a/foo.INI"},
       {"/a/pelgrim-saver", "/a/pelgrim-saver.INI"},
   };
   for (const auto& [exe, ini] : cases) EXPECT_EQ(SettingsPathFor(exe), fs::path(ini)) << exe;
@@ -66,9 +69,9 @@ TEST_F(SettingsTest, MissingFileIsCreatedWithTheSaversDefaults) {
 
 struct TSaverCase {
   const char* What;
-  std::string Entries;      // lines of the section
-  int32_t Interval, Mana;   // what the saver runs with
-  bool Rewritten;           // both keys reset to 50
+  std::string Entries;     // lines of the section
+  int32_t Interval, Mana;  // what the saver runs with
+  bool Rewritten;          // both keys reset to 50
 };
 
 TEST_F(SettingsTest, SaverReadRepairsValuesBelowItsMinimum) {

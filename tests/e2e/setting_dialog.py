@@ -32,6 +32,10 @@ SCB1_LEFT, SCB1_RIGHT = (128, 52), (272, 52)
 EDIT2 = (48, 131)
 SCB2_LEFT, SCB2_RIGHT = (128, 132), (272, 132)
 OK, CANCEL, DEFAULT = (356, 60), (356, 92), (356, 140)
+# The thumbs' middles at position 50: 17-pixel arrows and thumb in a
+# 161-pixel bar with a 1-pixel border.
+SCB1_THUMB_AT_50 = (120 + 18 + (50 - 30) * (161 - 2 - 3 * 17) // 70 + 8, 52)
+SCB2_THUMB_AT_50 = (120 + 18 + (50 - 10) * (161 - 2 - 3 * 17) // 90 + 8, 132)
 
 
 class Dialog:
@@ -63,6 +67,19 @@ class Dialog:
         for _ in range(times):
             self.rig.x("xdotool", "click", "1")
             time.sleep(0.05)
+        self.settle()
+
+    def drag(self, start, end, steps=8):
+        w = self.win
+        self.rig.x("xdotool", "mousemove", "--window", w, str(start[0]), str(start[1]))
+        time.sleep(0.15)
+        self.rig.x("xdotool", "mousedown", "1")
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.rig.x("xdotool", "mousemove", "--window", w, str(x), str(y))
+            time.sleep(0.03)
+        self.rig.x("xdotool", "mouseup", "1")
         self.settle()
 
     def keys(self, *keys):
@@ -162,6 +179,17 @@ def case_paste_then_ok(rig):
     rig.ends(d.p)
     data = raw_settings(rig)
     check(data == ("[%s]\r\nINTERVAL=100\r\n総・マナ量=100\r\n" % SECTION).encode("cp932"),
+          "settings file holds %r" % data)
+
+
+def case_drag_thumbs_then_ok(rig):
+    d = Dialog(rig)
+    d.drag(SCB1_THUMB_AT_50, (400, 52))   # past the right end: 100
+    d.drag(SCB2_THUMB_AT_50, (-50, 132))  # past the left end: 10
+    d.click(OK)
+    rig.ends(d.p)
+    data = raw_settings(rig)
+    check(data == ("[%s]\r\nINTERVAL=100\r\n総・マナ量=10\r\n" % SECTION).encode("cp932"),
           "settings file holds %r" % data)
 
 

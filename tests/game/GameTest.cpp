@@ -125,3 +125,38 @@ TEST_F(GameWorld, PlayerIsDrawnBeneathEnemiesShotsAndSparks) {
   EXPECT_GT(opaque, 500);
   EXPECT_EQ(shown, opaque);
 }
+
+TEST_F(GameWorld, ShotFiredInTheTickMovesOnceBeforeItIsDrawn) {
+  TShotRec* p = Player(300, 200);
+  p->State = 2;
+  std::array<bool, 6> fire{};
+  fire[4] = true;
+  Frame(fire);
+  ASSERT_EQ(Game->Shots->LastIndex(), 1);
+  const TShotRec* s = Game->Shots->Get(1);
+  EXPECT_EQ(s->X, 300 - 4 + 32);
+  EXPECT_EQ(s->Y, 200);
+}
+
+TEST_F(GameWorld, BlastMadeByAHitIsDrawnWhereItWasMadeInTheSameTick) {
+  Player(500, 300);
+  Game->ManualTicks = 50;
+  Enemy(100, 100);
+  Shot(1, 100, 100);
+  Rng->Script = {9, 0, 1};  // no spawn; the blast drifts (-1, 0) from the next tick on
+  Frame();
+  ASSERT_EQ(Game->Shots->LastIndex(), 2);
+  const TShotRec* b = Game->Shots->Get(2);
+  EXPECT_EQ(b->X, 100);
+  EXPECT_EQ(b->Y, 100);
+  const TBmpItem* img = Game->Shots->Images->Get(b->Frame->ImageIndex);
+  int32_t opaque = 0, shown = 0;
+  for (int32_t y = 0; y < img->Height; ++y)
+    for (int32_t x = 0; x < img->Width; ++x) {
+      if (img->Mask.ScanLine(y)[x] != 0) continue;
+      ++opaque;
+      shown += Game->BackBuffer->ScanLine(100 + y)[100 + x] == img->Image.ScanLine(y)[x];
+    }
+  EXPECT_GT(opaque, 100);
+  EXPECT_EQ(shown, opaque);
+}

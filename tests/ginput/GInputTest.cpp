@@ -83,12 +83,14 @@ TEST_F(GInputTest, LayoutsHoldTheirKeys) {
     for (size_t i = 0; i < 6; ++i) c[i] = s.Controls[i].KeyCodes;
     return c;
   };
-  EXPECT_EQ(codes(*CreateKeyBoardStick()),
-            (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {90, 32, 0}, {88, 13, 0}}}));
+  EXPECT_EQ(
+      codes(*CreateKeyBoardStick()),
+      (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {90, 32, 0}, {88, 13, 0}}}));
   EXPECT_EQ(codes(*CreateKeyLeftStick()),
             (TCodes{{{83, 0, 0}, {69, 0, 0}, {70, 0, 0}, {67, 0, 0}, {90, 0, 0}, {88, 0, 0}}}));
-  EXPECT_EQ(codes(*CreateKeyRightStick()),
-            (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {96, 32, 0}, {97, 13, 0}}}));
+  EXPECT_EQ(
+      codes(*CreateKeyRightStick()),
+      (TCodes{{{37, 100, 0}, {38, 104, 0}, {39, 102, 0}, {40, 98, 0}, {96, 32, 0}, {97, 13, 0}}}));
   TKeyStick s;
   s.SetKeys(2, {1, 2, 3, 4});
   EXPECT_EQ(s.Controls[2].KeyCodes, (std::array<uint16_t, 3>{1, 2, 3}));
@@ -128,9 +130,8 @@ TEST_F(GInputTest, StoredPropertiesGiveTheSameDeviceInEitherOrder) {
     std::string error;
     ASSERT_TRUE(ParseFormDescription(json, desc, error)) << error;
     TComponent root(nullptr);
-    TClassTable classes{{"TGameInput", [](TComponent* o, TComponent*) {
-                           return std::make_unique<TGameInput>(o);
-                         }}};
+    TClassTable classes{
+        {"TGameInput", [](TComponent* o, TComponent*) { return std::make_unique<TGameInput>(o); }}};
     ASSERT_TRUE(LoadComponentTree(root, desc, classes, {}, error)) << error;
     auto* pad = dynamic_cast<TGameInput*>(root.FindComponent("Pad"));
     ASSERT_NE(pad, nullptr);

@@ -22,9 +22,7 @@ class IniProfileTest : public ::testing::Test {
   THeadlessServices Env;
   fs::path File = Env.Folder / "P.INI";
 
-  void Put(const std::string& Bytes) {
-    std::ofstream(File, std::ios::binary) << Bytes;
-  }
+  void Put(const std::string& Bytes) { std::ofstream(File, std::ios::binary) << Bytes; }
   std::optional<std::string> Get() {
     std::ifstream in(File, std::ios::binary);
     if (!in) return std::nullopt;
@@ -54,7 +52,8 @@ TEST_F(IniProfileTest, ReadsAsTheWindowsProfileReaderDoes) {
       {"blanks trimmed everywhere", "  \t[ S ]\v\f \r\n \t K \t=\t 7 \t\r\n", "S", "K", 7},
       {"name up to the last ]", "[S]x]\r\nK=1\r\n", "S]x", "K", 1},
       {"text after the last ] ignored", "[S] junk\r\nK=2\r\n", "S", "K", 2},
-      {"entries above the first header belong to no section", "K=3\r\n[S]\r\nJ=4\r\n", "S", "K", -77},
+      {"entries above the first header belong to no section", "K=3\r\n[S]\r\nJ=4\r\n", "S", "K",
+       -77},
       {"first matching section wins", "[S]\r\nA=1\r\n[s]\r\nK=2\r\n", "S", "K", -77},
       {"first matching key wins", "[S]\r\nk=1\r\nK=2\r\n", "S", "K", 1},
       {"ASCII case ignored", "[pelgrim]\r\ninterval=9\r\n", "PELGRIM", "INTERVAL", 9},
@@ -112,13 +111,16 @@ TEST_F(IniProfileTest, WritesInPlaceAppendsOrCreates) {
       {"new section after a final LF", "[T]\nB=2\n", "K", "50", "[T]\nB=2\n[S]\r\nK=50\r\n"},
       {"blanks before the value dropped", "[S]\r\n", "K", " \t7", "[S]\r\nK=7\r\n"},
       {"line without = gets its value", "[S]\r\nK\r\n", "K", "50", "[S]\r\nK=50\r\n"},
-      {"double-byte keys that differ in a trail byte stay apart", "[S]\r\n" + Mao + "=1\r\n",
-       Mana, "50", "[S]\r\n" + Mao + "=1\r\n" + Mana + "=50\r\n"},
+      {"double-byte keys that differ in a trail byte stay apart", "[S]\r\n" + Mao + "=1\r\n", Mana,
+       "50", "[S]\r\n" + Mao + "=1\r\n" + Mana + "=50\r\n"},
       {"other lines kept byte for byte", "; note \r\n[S]\n\t A = 1 \r\rK=2\r\n[T]\r\nK=3", "K", "9",
        "; note \r\n[S]\n\t A = 1 \r\rK=9\r\n[T]\r\nK=3"},
   };
   for (const auto& c : cases) {
-    if (c.Before) Put(*c.Before); else fs::remove(File);
+    if (c.Before)
+      Put(*c.Before);
+    else
+      fs::remove(File);
     EXPECT_TRUE(IniWriteString(File, "S", c.Key, c.Value)) << c.What;
     EXPECT_EQ(Get(), c.After) << c.What;
     EXPECT_EQ(FilesInFolder(), 1) << c.What << ": a temporary file was left behind";

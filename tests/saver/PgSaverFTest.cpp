@@ -15,11 +15,11 @@
 namespace {
 
 struct TFrame {
-  uint32_t Start;          // tick counter when the frame's game step began
-  int32_t ManualTicks;     // as GameTick begins
+  uint32_t Start;       // tick counter when the frame's game step began
+  int32_t ManualTicks;  // as GameTick begins
   std::array<bool, 6> Keys;
-  int64_t Dispatches;      // ProcessMessages calls so far
-  size_t Waits;            // WaitMessage calls so far
+  int64_t Dispatches;  // ProcessMessages calls so far
+  size_t Waits;        // WaitMessage calls so far
   int32_t Cursor;
 };
 
@@ -112,7 +112,8 @@ TEST_F(PgSaverFTest, CreationCapturesTheDesktopBeforeShowingAnything) {
   EXPECT_TRUE(w.Style.StayOnTop);
   EXPECT_EQ(w.Style.Color, clBlack);
   EXPECT_EQ((std::array<int32_t, 2>{w.Style.ClientWidth, w.Style.ClientHeight}),
-            (std::array<int32_t, 2>{534, 342})) << "the design-time size until placed";
+            (std::array<int32_t, 2>{534, 342}))
+      << "the design-time size until placed";
 
   ASSERT_NE(Saver->Pad, nullptr);
   auto* joy = dynamic_cast<TJoyStick*>(&Saver->Pad->Stick());
@@ -186,8 +187,10 @@ TEST_F(PgSaverFTest, HeldJoystickControlsFillKeysAndRestTheAutopilot) {
   };
   set(0);
   Saver->BeforeTick = [&](size_t f) {
-    if (f + 1 < std::size(steps)) set(f + 1);
-    else Env.Application.Post(THeadlessMessage::Click());
+    if (f + 1 < std::size(steps))
+      set(f + 1);
+    else
+      Env.Application.Post(THeadlessMessage::Click());
   };
   Env.Application.Run();
   ASSERT_EQ(Saver->Frames.size(), std::size(steps));
@@ -293,7 +296,8 @@ TEST(PgSaverRunTest, SaverModeRunsTheGameOverTheDesktop) {
     if (frames++ == 0) firstIsDesktop = SamePixels(b, desktop);
     if (frames == 60) {
       for (int32_t y = 0; y < b.Height(); ++y)
-        for (int32_t x = 0; x < b.Width(); ++x) changed += b.ScanLine(y)[x] != desktop.ScanLine(y)[x];
+        for (int32_t x = 0; x < b.Width(); ++x)
+          changed += b.ScanLine(y)[x] != desktop.ScanLine(y)[x];
     }
   };
   env.Application.PostAfter(3000, THeadlessMessage::KeyDown(' '));

@@ -61,9 +61,9 @@ TEST_F(FormLoaderTest, AppliesPropertiesInStoredOrderAndNestsComponents) {
         {"Name":"Ok","Class":"TLogged"}]})",
                    error))
       << error;
-  EXPECT_EQ(Log, (std::vector<std::string>{"Dlg.B=2", "Dlg.A=1", "Box.Z=3", "Edit.Y=4",
-                                           "Box loaded", "Edit loaded", "Ok loaded",
-                                           "Dlg loaded"}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"Dlg.B=2", "Dlg.A=1", "Box.Z=3", "Edit.Y=4", "Box loaded",
+                                      "Edit loaded", "Ok loaded", "Dlg loaded"}));
   auto* edit = dynamic_cast<TLogged*>(root.FindComponent("edit"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->Owner(), &root) << "the form owns every component";
@@ -85,7 +85,8 @@ TEST_F(FormLoaderTest, RefusesDescriptionsThatDoNotFit) {
       {R"({"Name":"F","Class":"TLogged","Components":[{"Name":"X","Class":"TNope"}]})", "TNope"},
       {R"({"Name":"F","Class":"TLogged","Components":[{"Class":"TLogged"}]})", "no Name"},
       {R"({"Name":"F","Class":"TLogged","Components":[{"Name":"X","Class":"TLogged"},
-          {"Name":"x","Class":"TLogged"}]})", "duplicate"},
+          {"Name":"x","Class":"TLogged"}]})",
+       "duplicate"},
       {R"({"Name":"F","Class":"TLogged","Colour":1})", "Colour"},
       {R"({"Name":"F"})", "no Class"},
       {R"({"Name":"F","Class":"TLogged","Properties":[1]})", "Properties"},

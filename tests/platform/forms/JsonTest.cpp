@@ -8,7 +8,8 @@ namespace {
 TEST(JsonTest, ReadsValuesAndKeepsMemberOrder) {
   TJsonValue v;
   std::string error;
-  ASSERT_TRUE(ParseJson(R"( {"z": 1, "a": [true, false, null, -2.5e1], "m": {"k": "v"}} )", v, error))
+  ASSERT_TRUE(
+      ParseJson(R"( {"z": 1, "a": [true, false, null, -2.5e1], "m": {"k": "v"}} )", v, error))
       << error;
   ASSERT_EQ(v.Kind, TJsonValue::jkObject);
   ASSERT_EQ(v.Members.size(), 3u);
@@ -33,9 +34,9 @@ TEST(JsonTest, StringsDecodeToUtf8) {
 
 TEST(JsonTest, RefusesMalformedText) {
   const char* bad[] = {
-      "",         "{",          "{\"a\":}",       "{\"a\" 1}",   "[1,]",        "[1 2]",
-      "\"abc",    "\"\\x\"",    "\"\\ud800\"",    "\"\\udc00\"", "01",          "1.",
-      "-",        "tru",        "{\"a\":1} x",    "\"a\nb\"",    "{1:2}",       "1e999",
+      "",      "{",       "{\"a\":}",    "{\"a\" 1}",   "[1,]",  "[1 2]",
+      "\"abc", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "01",    "1.",
+      "-",     "tru",     "{\"a\":1} x", "\"a\nb\"",    "{1:2}", "1e999",
   };
   for (const char* text : bad) {
     TJsonValue v;
