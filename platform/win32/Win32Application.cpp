@@ -16,20 +16,20 @@ namespace {
 constexpr const wchar_t* kAppClass = L"PelgrimApplication";
 
 LRESULT CALLBACK AppWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* app = reinterpret_cast<TWin32Application*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+  HWND main = app ? app->MainWindow() : nullptr;
   switch (Msg) {
-    case WM_ACTIVATEAPP:
     case WM_ACTIVATE:
-      // The application window is never meant to hold the focus: pass
-      // activation on to the window it stands for.
-      if (Msg == WM_ACTIVATE && LOWORD(WParam) != WA_INACTIVE) {
-        HWND popup = GetWindow(Wnd, GW_ENABLEDPOPUP);
-        if (popup && popup != Wnd) SetActiveWindow(popup);
+      // The application window is never meant to hold the focus: activation
+      // passes on to the window it stands for.
+      if (LOWORD(WParam) != WA_INACTIVE && main && IsWindowVisible(main)) {
+        SetActiveWindow(main);
         return 0;
       }
       break;
     case WM_CLOSE:
       // Closing the taskbar entry closes the main window.
-      if (HWND popup = GetWindow(Wnd, GW_ENABLEDPOPUP)) PostMessageW(popup, WM_CLOSE, 0, 0);
+      if (main) PostMessageW(main, WM_CLOSE, 0, 0);
       return 0;
     default:
       break;
@@ -66,6 +66,11 @@ void TWin32Application::Initialize() {
   FAppWnd = CreateWindowExW(0, kAppClass, Widen(FTitle).c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             x, y, 0, 0, nullptr, nullptr, FInstance, nullptr);
+  if (FAppWnd) SetWindowLongPtrW(FAppWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+HWND TWin32Application::MainWindow() const {
+  return FMain ? FMain->Wnd() : nullptr;
 }
 
 void TWin32Application::SetTitle(const std::string& Title) {

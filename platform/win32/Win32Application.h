@@ -35,6 +35,8 @@ class TWin32Application : public TApplicationService {
   int32_t ShowCursor(bool Show) override;
 
   HWND AppWindow() const { return FAppWnd; }
+  // The main form's window while it exists, else null.
+  HWND MainWindow() const;
   // Called by a window going away; the main one ends the message loop.
   void WindowClosed(TWin32Window* Window);
   void WindowDestroyed(TWin32Window* Window);

@@ -51,6 +51,12 @@ class Win32WindowTest : public ::testing::Test {
     App.Initialize();
     ASSERT_NE(App.AppWindow(), nullptr) << "no window: Wine needs an X display here";
   }
+  void TearDown() override {
+    // A quit left by a test must not end the next one's dispatch.
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
   std::unique_ptr<TNativeWindow> Make(TForm& Form, bool Borderless, int32_t W = 64,
                                       int32_t H = 48) {
     TWindowStyle s;
@@ -160,6 +166,20 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
       for (int32_t x = 0; x < 64 && same; ++x) same = shot.ScanLine(y)[x] == pic.ScanLine(y)[x];
   }
   EXPECT_TRUE(same) << "first pixel read " << std::hex << shot.ScanLine(0)[0];
+}
+
+TEST_F(Win32WindowTest, ClosingTheTaskbarEntryClosesTheMainWindow) {
+  TRecordingForm form;
+  auto w = Make(form, true);
+  w->Show();
+  SendMessageW(App.AppWindow(), WM_CLOSE, 0, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(form.Closes, 1);
+  // With no window left to stand for, it closes nothing and asks nothing.
+  SendMessageW(App.AppWindow(), WM_CLOSE, 0, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(form.Closes, 1);
+  EXPECT_TRUE(IsWindow(App.AppWindow()));
 }
 
 TEST_F(Win32WindowTest, WaitSleepsUntilAMessageComesAndLeavesItQueued) {
