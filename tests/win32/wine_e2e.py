@@ -175,6 +175,9 @@ def case_saver_shows_desktop_and_ends_on_key(rig):
     s = rig.settings()
     check(s == {"INTERVAL": "50", "マナ": "50"}, "settings file holds %r" % s)
     check(rig.named("^Pelgrim～Pelgrimセーバー$"), "no application window with the saver's title")
+    geo = rig.x("xdotool", "getwindowgeometry", rig.windows(SAVER_WINDOW)[0])
+    check("Position: 0,0 " in geo and "Geometry: %dx%d" % (w, h) in geo,
+          "the saver window is not exactly the screen: %s" % geo)
     rig.x("xdotool", "key", "q")
     rig.ends(p)
     check(not rig.windows(SAVER_WINDOW), "the saver window stayed")
