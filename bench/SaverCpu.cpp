@@ -42,7 +42,9 @@ class TTimedWindow : public TNativeWindow {
  public:
   TTimedWindow(std::unique_ptr<TNativeWindow> Inner, TStats& S) : FInner(std::move(Inner)), FS(S) {}
   THandle Handle() const override { return FInner->Handle(); }
-  void SetBounds(int32_t L, int32_t T, int32_t W, int32_t H) override { FInner->SetBounds(L, T, W, H); }
+  void SetBounds(int32_t L, int32_t T, int32_t W, int32_t H) override {
+    FInner->SetBounds(L, T, W, H);
+  }
   void Show() override { FInner->Show(); }
   void Close() override { FInner->Close(); }
   void Present(const TBitmap& B) override {

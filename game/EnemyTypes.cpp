@@ -48,7 +48,8 @@ bool TGame::AddEnemyType(int32_t Kind, int32_t SpriteSet, int32_t Mana, int32_t 
 }
 
 void TGame::SpawnEnemy() {
-  int32_t budget = ManaTotal * 10;
+  // In 64 bits: a large mana setting must not overflow the budget.
+  int64_t budget = int64_t{ManaTotal} * 10;
   for (int32_t i = 1; i <= Enemies->LastIndex(); ++i) budget -= Enemies->Get(i)->Mana;
 
   int32_t eligible[EnemyTypeRows];

@@ -16,6 +16,8 @@ void TGame::UpdatePlayer() {
     AutoDX = -1;
     AutoDY = -1;
     AutoState = 0;
+    // Out of memory: no player this tick; the next tick tries again.
+    if (Players->LastIndex() == 0) return;
   }
   TShotRec* p = Players->Get(1);
 

@@ -139,7 +139,8 @@ TScreenRect PrimaryScreenRect(Display* Dpy) {
   if (PrimaryMonitor(Dpy, root, found) || PrimaryCrtc(Dpy, root, found)) {
     // A rectangle reaching past the root (a stale monitor) is cut to it,
     // since only the root's pixels can be read.
-    const int32_t right = std::min(found.X + found.W, r.W), bottom = std::min(found.Y + found.H, r.H);
+    const int32_t right = std::min(found.X + found.W, r.W),
+                  bottom = std::min(found.Y + found.H, r.H);
     found.X = std::max(found.X, 0);
     found.Y = std::max(found.Y, 0);
     found.W = right - found.X;

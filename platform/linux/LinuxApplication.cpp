@@ -11,7 +11,9 @@
 
 namespace {
 
-bool GtkRunning() { return gdk_display_get_default() != nullptr; }
+bool GtkRunning() {
+  return gdk_display_get_default() != nullptr;
+}
 
 // Sleeps in GLib's poll until one of its sources is ready or TimeoutMs have
 // passed, leaving the dispatch to the next ProcessMessages.
@@ -24,7 +26,8 @@ void WaitGtk(uint32_t TimeoutMs) {
   gint timeout = 0;
   gint n = g_main_context_query(ctx, prio, &timeout, fds, 64);
   if (n > 64) n = 64;
-  if (timeout < 0 || static_cast<uint32_t>(timeout) > TimeoutMs) timeout = static_cast<gint>(TimeoutMs);
+  if (timeout < 0 || static_cast<uint32_t>(timeout) > TimeoutMs)
+    timeout = static_cast<gint>(TimeoutMs);
   g_poll(fds, static_cast<guint>(n), timeout);
   g_main_context_check(ctx, prio, fds, n);
   g_main_context_release(ctx);

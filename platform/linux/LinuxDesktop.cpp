@@ -43,7 +43,7 @@ bool TLinuxDesktop::CopyWindowImage(THandle, TBitmap& Dest, int32_t Width, int32
   if (Width <= 0 || Height <= 0) return false;
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Width, Height};
-  const size_t stride =
-      Height > 1 ? static_cast<size_t>(Dest.ScanLine(1) - Dest.ScanLine(0)) : static_cast<size_t>(Width);
+  const size_t stride = Height > 1 ? static_cast<size_t>(Dest.ScanLine(1) - Dest.ScanLine(0))
+                                   : static_cast<size_t>(Width);
   return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), stride);
 }

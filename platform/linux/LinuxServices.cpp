@@ -19,7 +19,8 @@ TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
 uint32_t TLinuxClock::GetTickCount() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  const uint64_t ms =
+      static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
 }
 
@@ -29,7 +30,9 @@ uint64_t TLinuxClock::ClockSeed() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-std::filesystem::path TLinuxSystem::ExecutablePath() { return ::ExecutablePath(); }
+std::filesystem::path TLinuxSystem::ExecutablePath() {
+  return ::ExecutablePath();
+}
 
 TXConnection::~TXConnection() {
   if (FDpy != nullptr) XCloseDisplay(FDpy);

@@ -26,15 +26,17 @@ void TSdlFormWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t
   FWin.SetBounds(TScreenRect{FApp.OriginX() + Left, FApp.OriginY() + Top, Width, Height});
 }
 
-void TSdlFormWindow::Show() { FWin.Show(); }
+void TSdlFormWindow::Show() {
+  FWin.Show();
+}
 
 void TSdlFormWindow::Present(const TBitmap& Bitmap) {
   const int32_t w = Bitmap.Width(), h = Bitmap.Height();
   if (w <= 0 || h <= 0) return;
   const uint32_t* first = const_cast<TBitmap&>(Bitmap).ScanLine(0);
-  const size_t stride =
-      h > 1 ? static_cast<size_t>(const_cast<TBitmap&>(Bitmap).ScanLine(1) - first)
-            : static_cast<size_t>(w);
+  const size_t stride = h > 1
+                            ? static_cast<size_t>(const_cast<TBitmap&>(Bitmap).ScanLine(1) - first)
+                            : static_cast<size_t>(w);
   FWin.Present(first, w, h, stride);
 }
 
@@ -51,15 +53,25 @@ void TSdlFormWindow::Dispatch(const SDL_Event& E) {
   TWindowEvent ev{};
   if (!FWin.Translate(E, ev)) return;
   switch (ev.Kind) {
-    case TWindowEventKind::wkMouseMove: FEvents.WindowMouseMove(ev.Shift, ev.X, ev.Y); break;
+    case TWindowEventKind::wkMouseMove:
+      FEvents.WindowMouseMove(ev.Shift, ev.X, ev.Y);
+      break;
     case TWindowEventKind::wkKeyDown: {
       uint16_t key = ev.Key;
       FEvents.WindowKeyDown(key, ev.Shift);
       break;
     }
-    case TWindowEventKind::wkClick: FEvents.WindowClick(); break;
-    case TWindowEventKind::wkActivate: FEvents.WindowActivate(); break;
-    case TWindowEventKind::wkPaint: FEvents.WindowPaint(); break;
-    case TWindowEventKind::wkClose: Close(); break;
+    case TWindowEventKind::wkClick:
+      FEvents.WindowClick();
+      break;
+    case TWindowEventKind::wkActivate:
+      FEvents.WindowActivate();
+      break;
+    case TWindowEventKind::wkPaint:
+      FEvents.WindowPaint();
+      break;
+    case TWindowEventKind::wkClose:
+      Close();
+      break;
   }
 }

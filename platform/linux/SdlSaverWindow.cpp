@@ -4,7 +4,28 @@
 
 #include <string_view>
 
+// Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
 #include "platform/linux/SdlKeys.h"
+
+namespace {
+
+int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its event wait with a message sent over a second connection to
+// the first window it finds. When that window is destroyed on the main
+// connection at the same moment (the saver closing on a mouse move), the
+// server may see the destroy first and answer the message with BadWindow,
+// which Xlib's default handler turns into exit(1). That error means nothing:
+// the window is gone on purpose. Every other error goes on as before.
+int IgnoreStaleWakeups(Display* Dpy, XErrorEvent* E) {
+  if (E->request_code == X_SendEvent && E->error_code == BadWindow) return 0;
+  return GPreviousXErrorHandler != nullptr ? GPreviousXErrorHandler(Dpy, E) : 0;
+}
+
+}  // namespace
 
 bool InitSdlVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
@@ -23,13 +44,22 @@ bool InitSdlVideo() {
   // forever in the dark. Only real screens count.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
-  if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
+  if (name == "x11") {
+    // Once per process: SDL's own handler (kept as the previous one) stays
+    // in place under ours across a restart of SDL's video part.
+    if (GPreviousXErrorHandler == nullptr)
+      GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+    return true;
+  }
+  if (name == "wayland" || name == "kmsdrm") return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
   return false;
 }
 
-TSdlSaverWindow::~TSdlSaverWindow() { Destroy(); }
+TSdlSaverWindow::~TSdlSaverWindow() {
+  Destroy();
+}
 
 bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
                              const TSdlWindowFlags& Flags) {
@@ -55,6 +85,8 @@ void TSdlSaverWindow::Show() {
 }
 
 void TSdlSaverWindow::Destroy() {
+  if (FSource != nullptr) SDL_FreeSurface(FSource);
+  FSource = nullptr;
   if (FWindow == nullptr) return;
   SDL_DestroyWindow(FWindow);
   FWindow = nullptr;
@@ -79,25 +111,35 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
       SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch,
                  Pixels + static_cast<size_t>(y) * StrideWords, static_cast<size_t>(w) * 4);
   } else {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(Pixels), W, H, 32, static_cast<int>(StrideWords * 4),
-        SDL_PIXELFORMAT_XRGB8888);
-    if (src == nullptr) return;
-    SDL_BlitSurface(src, nullptr, dst, nullptr);
-    SDL_FreeSurface(src);
+    // Another screen format: SDL converts. The wrapper around the caller's
+    // pixels is made once per image, not once per frame.
+    if (FSource == nullptr || FSource->pixels != Pixels || FSource->w != W || FSource->h != H ||
+        static_cast<size_t>(FSource->pitch) != StrideWords * 4) {
+      if (FSource != nullptr) SDL_FreeSurface(FSource);
+      FSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels), W, H, 32,
+                                                   static_cast<int>(StrideWords * 4),
+                                                   SDL_PIXELFORMAT_XRGB8888);
+      if (FSource == nullptr) return;
+    }
+    SDL_BlitSurface(FSource, nullptr, dst, nullptr);
   }
   SDL_UpdateWindowSurface(FWindow);
 }
 
 uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
   switch (E.type) {
-    case SDL_MOUSEMOTION: return E.motion.windowID;
+    case SDL_MOUSEMOTION:
+      return E.motion.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return E.key.windowID;
+    case SDL_KEYUP:
+      return E.key.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return E.button.windowID;
-    case SDL_WINDOWEVENT: return E.window.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+      return E.button.windowID;
+    case SDL_WINDOWEVENT:
+      return E.window.windowID;
+    default:
+      return 0;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/linux/DesktopCapture.h"
 
 typedef struct SDL_Window SDL_Window;
+typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
 
 enum class TWindowEventKind { wkMouseMove, wkKeyDown, wkClick, wkActivate, wkPaint, wkClose };
@@ -72,5 +73,6 @@ class TSdlSaverWindow {
  private:
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
-  bool FLeftDown = false;  // a click is a left press and release both on the window
+  bool FLeftDown = false;          // a click is a left press and release both on the window
+  SDL_Surface* FSource = nullptr;  // the caller's image, where the screen needs converting
 };

@@ -28,7 +28,8 @@ std::vector<uint32_t> Snap(Display* d, int w, int h) {
   XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
   if (img == nullptr) return {};
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+    for (int x = 0; x < w; ++x)
+      px[static_cast<size_t>(y) * w + x] = XGetPixel(img, x, y) & 0xFFFFFF;
   XDestroyImage(img);
   return px;
 }
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
       for (unsigned i = 0; i < n; ++i) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable && a.width > 1) ++mapped;
+        if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable && a.width > 1)
+          ++mapped;
       }
       if (kids != nullptr) XFree(kids);
     }

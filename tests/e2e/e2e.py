@@ -35,7 +35,9 @@ class Rig:
         shutil.copy2(exe, self.exe)
         self.ini = self.exe + ".INI"
         self.probe = probe
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir)
+        # NO_AT_BRIDGE: no accessibility bus, which a bare test machine lacks
+        # and which GTK would otherwise go looking for.
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, NO_AT_BRIDGE="1")
         self.procs = []
         self.holder = None
 

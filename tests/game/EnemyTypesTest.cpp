@@ -134,3 +134,11 @@ TEST_F(GameWorld, EnemiesKeepComingUntilTheBudgetIsSpent) {
   EXPECT_EQ(Game->Enemies->LastIndex(), 100);
   EXPECT_EQ(Game->EnemyMana(), 500);
 }
+
+TEST_F(GameWorld, HugeManaSettingDoesNotOverflowTheBudget) {
+  Game->ManaTotal = INT32_MAX;
+  Rng->Script = {0, 4};
+  Game->SpawnEnemy();
+  ASSERT_EQ(Game->Enemies->LastIndex(), 1);
+  EXPECT_EQ(Game->Enemies->Get(1)->TypeIndex, 4);
+}

@@ -30,6 +30,9 @@ expect_error --desktop "$dir/missing.png"
 echo "not a picture" >"$dir/text.png"
 expect_error --desktop "$dir/text.png"
 expect_error --gif "$dir/no/such/dir/a.gif" --frames 2
+"$rec" --size 320x240 --frames 1 --out "$dir/tiny" >/dev/null || fail "tiny run"
+convert "$dir/tiny/frame000000.png" -scale 50% "$dir/small.png" 2>/dev/null &&
+  expect_error --desktop "$dir/small.png"
 "$rec" --help | grep -q -- "--desktop" || fail "--help shows no usage"
 
 # The same seed gives the same frames bit for bit; another seed others.

@@ -68,9 +68,6 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height,
   // The last index is kept for "unchanged since the last frame".
   for (const auto& [n, c] : order)
     if (FPalette.size() < kKeep && seen.insert(c).second) FPalette.push_back(c);
-  const size_t used = FPalette.size();
-  while (FPalette.size() < 256) FPalette.push_back(0);
-  FPalette.resize(used);
 
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (size_t i = 0; i < FPalette.size(); ++i)

@@ -151,9 +151,9 @@ int main(int argc, char** argv) {
     } else {
       w = image.Width();
       h = image.Height();
-      if (w < 320 || h < 240) {
+      if (w < 320 || h < 240 || w > 7680 || h > 4320) {
         std::cerr << "pelgrim-record: " << o.Desktop << " is " << w << "x" << h
-                  << "; give --size (at least 320x240) to scale it\n";
+                  << "; give --size (320x240 to 7680x4320) to scale it\n";
         return 1;
       }
     }

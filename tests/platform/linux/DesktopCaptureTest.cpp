@@ -24,8 +24,8 @@ class DesktopCaptureTest : public ::testing::Test {
     XCloseDisplay(Dpy);
   }
   static uint32_t Pattern(int x, int y) {
-    return static_cast<uint32_t>((x * 7) & 0xFF) << 16 | static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
-           static_cast<uint32_t>((x ^ y) & 0xFF);
+    return static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
+           static_cast<uint32_t>((y * 3) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
   }
   void PaintRoot(int w, int h) {
     int scr = DefaultScreen(Dpy);

@@ -70,7 +70,10 @@ TEST_F(InstanceGuardTest, DefaultFolderIsTheUsersRuntimeFolderElsePerUserTempora
   EXPECT_EQ(TInstanceGuard::GuardPath("PELGRIM_SAVER"), Dir + "/PELGRIM_SAVER.lock");
   setenv("XDG_RUNTIME_DIR", (Dir + "/missing").c_str(), 1);
   std::string fallback = TInstanceGuard::GuardPath("PELGRIM_SAVER");
-  EXPECT_NE(fallback.find("PELGRIM_SAVER-" + std::to_string(getuid()) + ".lock"), std::string::npos);
-  if (old != nullptr) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_NE(fallback.find("PELGRIM_SAVER-" + std::to_string(getuid()) + ".lock"),
+            std::string::npos);
+  if (old != nullptr)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }

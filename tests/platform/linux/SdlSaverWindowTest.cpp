@@ -113,3 +113,23 @@ TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
   XSync(Dpy, False);
   EXPECT_GE(Count(Drain(200), TWindowEventKind::wkPaint), 1);
 }
+
+// SDL's wakeup message can reach a window that was just destroyed; the X
+// error that answers it must not end the program.
+TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(other, gone);
+  XClientMessageEvent msg{};
+  msg.type = ClientMessage;
+  msg.window = gone;
+  msg.format = 32;
+  XSendEvent(other, gone, False, NoEventMask, reinterpret_cast<XEvent*>(&msg));
+  XSync(other, False);
+  XCloseDisplay(other);
+  // Still here, and the window still works.
+  std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
+  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W));
+  SUCCEED();
+}

@@ -45,18 +45,19 @@ TEST_F(VirtualKeysTest, KeysOfTheThreeLayoutsReadDownOnlyWhileHeld) {
     uint16_t Vk;
     KeySym Sym;
   };
-  const Case cases[] = {{37, XK_Left},   {38, XK_Up},     {39, XK_Right}, {40, XK_Down},
-                        {100, XK_KP_4},  {104, XK_KP_8},  {102, XK_KP_6}, {98, XK_KP_2},
-                        {96, XK_KP_0},   {97, XK_KP_1},   {90, XK_z},     {88, XK_x},
-                        {83, XK_s},      {69, XK_e},      {70, XK_f},     {67, XK_c},
-                        {32, XK_space},  {13, XK_Return}, {13, XK_KP_Enter}, {'5', XK_5}};
+  const Case cases[] = {{37, XK_Left},  {38, XK_Up},     {39, XK_Right},    {40, XK_Down},
+                        {100, XK_KP_4}, {104, XK_KP_8},  {102, XK_KP_6},    {98, XK_KP_2},
+                        {96, XK_KP_0},  {97, XK_KP_1},   {90, XK_z},        {88, XK_x},
+                        {83, XK_s},     {69, XK_e},      {70, XK_f},        {67, XK_c},
+                        {32, XK_space}, {13, XK_Return}, {13, XK_KP_Enter}, {'5', XK_5}};
   SetNumLock(true);
   for (const Case& c : cases) {
     EXPECT_FALSE(Down(c.Vk)) << c.Vk << " before";
     Key(c.Sym, true);
     EXPECT_TRUE(Down(c.Vk)) << c.Vk;
     for (const Case& o : cases) {
-      if (o.Vk != c.Vk) EXPECT_FALSE(Down(o.Vk)) << o.Vk << " while " << c.Vk << " is held";
+      if (o.Vk == c.Vk) continue;
+      EXPECT_FALSE(Down(o.Vk)) << o.Vk << " while " << c.Vk << " is held";
     }
     Key(c.Sym, false);
     EXPECT_FALSE(Down(c.Vk)) << c.Vk << " after";

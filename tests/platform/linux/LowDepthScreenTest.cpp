@@ -1,0 +1,123 @@
+// The desktop copy and the present on a 16-bit screen, where neither can move
+// words as they stand: each test runs a private Xvfb of that depth.
+#include "platform/linux/DesktopCapture.h"
+#include "platform/linux/SdlSaverWindow.h"
+
+// gtest first: Xlib's macros (None, Bool, Status) break its templates.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+// A 5-6-5 pixel and the 0x00RRGGBB word it stands for (each channel scaled
+// to 8 bits, rounded).
+uint16_t Pixel565(int x, int y) {
+  return static_cast<uint16_t>((x % 32) << 11 | ((x + y) % 64) << 5 | (y % 32));
+}
+uint32_t Word(uint16_t p) {
+  uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+  return ((r * 255 + 15) / 31) << 16 | ((g * 255 + 31) / 63) << 8 | ((b * 255 + 15) / 31);
+}
+
+}  // namespace
+
+class LowDepthScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Server = fork();
+    ASSERT_GE(Server, 0);
+    if (Server == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x16", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (n <= 0) GTEST_SKIP() << "Xvfb could not be started";
+    std::string display = ":" + std::to_string(std::atoi(buf));
+    setenv("DISPLAY", display.c_str(), 1);
+    Dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(Dpy, nullptr);
+    ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 16);
+  }
+  void TearDown() override {
+    Win.Destroy();
+    if (Dpy != nullptr) XCloseDisplay(Dpy);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (Server > 0) {
+      kill(Server, SIGTERM);
+      waitpid(Server, nullptr, 0);
+    }
+  }
+  Display* Dpy = nullptr;
+  pid_t Server = -1;
+  TSdlSaverWindow Win;
+};
+
+TEST_F(LowDepthScreenTest, CopyScalesEachChannelToEightBits) {
+  // The pattern is the root window's background, kept by this connection.
+  int scr = DefaultScreen(Dpy);
+  Pixmap pm = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), kW, kH, 16);
+  XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, scr), 16, ZPixmap, 0, nullptr, kW, kH, 16, 0);
+  img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * kH));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) XPutPixel(img, x, y, Pixel565(x, y));
+  GC gc = XCreateGC(Dpy, pm, 0, nullptr);
+  XPutImage(Dpy, pm, gc, img, 0, 0, 0, 0, kW, kH);
+  XSetWindowBackgroundPixmap(Dpy, DefaultRootWindow(Dpy), pm);
+  XClearWindow(Dpy, DefaultRootWindow(Dpy));
+  XFreeGC(Dpy, gc);
+  XFreePixmap(Dpy, pm);
+  XDestroyImage(img);
+  XSync(Dpy, False);
+
+  std::vector<uint32_t> buf(kW * kH);
+  ASSERT_TRUE(CaptureRootRect(Dpy, PrimaryScreenRect(Dpy), buf.data(), kW));
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += buf[y * kW + x] != Word(Pixel565(x, y));
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
+  ASSERT_TRUE(Win.Create("PgSaver", TScreenRect{0, 0, kW, kH}));
+  Win.Show();
+  std::vector<uint32_t> px(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) px[y * kW + x] = Word(Pixel565(x, y));
+  // Twice: the second present reuses what the first one set up.
+  for (int i = 0; i < 2; ++i) {
+    Win.Present(px.data(), kW, kH, kW);
+    TWindowEvent e;
+    for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
+      while (Win.PollEvent(e)) {
+      }
+      TSdlSaverWindow::WaitEvent(20);
+    }
+  }
+  XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
+  XDestroyImage(img);
+  EXPECT_EQ(wrong, 0);
+}
