@@ -1,0 +1,118 @@
+// The settings dialog from its own form description on native Windows
+// controls, with the real profile functions: stored values shown, the user's
+// scrolling and typing reaching the file through OK.
+#include "app/SettingF.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/Settings.h"
+#include "platform/win32/PgWindows.h"
+#include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Resources.h"
+#include "platform/win32/Win32System.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32Window.h"
+
+namespace {
+
+std::string Sjis(const std::string& Utf8) {
+  return pgwin::ToCodePage(Utf8, 932);
+}
+
+std::wstring Text(HWND w) {
+  wchar_t buf[64] = {};
+  GetWindowTextW(w, buf, 64);
+  return buf;
+}
+
+class Win32SettingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh starts one)";
+    TServices s;
+    s.Profile = &Profile;
+    s.System = &System;
+    s.Application = &App;
+    s.Clock = &Clock;
+    SetServices(s);
+    pgwin::InstallResourceHooks();
+    Ini = SettingsPath();
+    std::filesystem::remove(Ini);
+    App.Initialize();
+  }
+  void TearDown() override {
+    Form.reset();
+    MSG m;  // the quit that closing the dialog leaves
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    std::filesystem::remove(Ini);
+    SetServices(TServices{});
+  }
+  void Open() {
+    Form = std::make_unique<TSetting>();
+    std::string error;
+    ASSERT_TRUE(Form->Open(error)) << error;
+    Win = static_cast<pgwin::TWin32Window*>(Form->Window());
+    ASSERT_NE(Win, nullptr);
+  }
+  HWND W(const TControl* c) const { return Win->Controls().WidgetOf(c); }
+  std::string File() {
+    std::ifstream in(Ini, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  pgwin::TWin32Profile Profile;
+  pgwin::TWin32System System;
+  pgwin::TWin32Clock Clock;
+  pgwin::TWin32Application App;
+  std::filesystem::path Ini;
+  std::unique_ptr<TSetting> Form;
+  pgwin::TWin32Window* Win = nullptr;
+};
+
+TEST_F(Win32SettingTest, ShowsTheStoredValuesInItsDesignedPlaces) {
+  std::ofstream(Ini, std::ios::binary) << "[" + Sjis("Pelgrimセーバーの情報") +
+                                              "]\r\nINTERVAL=80\r\n" + Sjis("総・マナ量") +
+                                              "=100\r\n";
+  Open();
+  EXPECT_EQ(Text(W(Form->Edit1)), L"80");
+  EXPECT_EQ(GetScrollPos(W(Form->scb1), SB_CTL), 80);
+  EXPECT_EQ(Text(W(Form->Edit2)), L"100");
+  EXPECT_EQ(Text(W(Form->btnDefault)), L"\u6A19\u6E96");
+  HWND form = reinterpret_cast<HWND>(Form->Window()->Handle());
+  EXPECT_EQ(Text(form), L"Pelgrim\uFF5EPelgrim \u30BB\u30FC\u30D0\u30FC\u306E\u8A2D\u5B9A");
+  // scb2 sits in GroupBox2 (16, 96) at (104, 24): (120, 120) in the form.
+  RECT r;
+  GetWindowRect(W(Form->scb2), &r);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.right - r.left, 161);
+  EXPECT_EQ(r.bottom - r.top, 25);
+}
+
+TEST_F(Win32SettingTest, ScrollingAndTypingReachTheFileThroughOk) {
+  Open();
+  HWND form = reinterpret_cast<HWND>(Form->Window()->Handle());
+  // The interval bar one page on, the mana edit retyped to 40.
+  SendMessageW(form, WM_HSCROLL, SB_PAGERIGHT, reinterpret_cast<LPARAM>(W(Form->scb1)));
+  EXPECT_EQ(Text(W(Form->Edit1)), L"51");
+  HWND edit2 = W(Form->Edit2);
+  SetFocus(edit2);
+  SendMessageW(edit2, EM_SETSEL, 0, 1);
+  SendMessageW(edit2, WM_CHAR, L'4', 0);
+  EXPECT_EQ(Text(edit2), L"40");
+  EXPECT_EQ(GetScrollPos(W(Form->scb2), SB_CTL), 40);
+  SendMessageW(W(Form->btnOK), BM_CLICK, 0, 0);
+  EXPECT_EQ(File(), "[" + Sjis("Pelgrimセーバーの情報") + "]\r\nINTERVAL=51\r\n" +
+                        Sjis("総・マナ量") + "=40\r\n");
+}
+
+}  // namespace
