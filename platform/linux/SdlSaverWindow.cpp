@@ -38,20 +38,20 @@ bool InitSdlVideo() {
   // A saver must not keep the display from blanking or powering down.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Ours goes in before SDL's video starts: SDL keeps the handler it finds
+  // and puts it back when its video part shuts down, just before it closes
+  // its wakeup connection, which is where a late BadWindow is reported. Put
+  // in after SDL, ours would be gone by then and Xlib's default would exit.
+  // Once per process, so that a restart of SDL's video does not stack us.
+  if (GPreviousXErrorHandler == nullptr)
+    GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // Without a display SDL falls back to drivers that draw into memory; a
   // window there is never seen and never exposed, so the saver would run
   // forever in the dark. Only real screens count.
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
-  if (name == "x11") {
-    // Once per process: SDL's own handler (kept as the previous one) stays
-    // in place under ours across a restart of SDL's video part.
-    if (GPreviousXErrorHandler == nullptr)
-      GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
-    return true;
-  }
-  if (name == "wayland" || name == "kmsdrm") return true;
+  if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
   return false;

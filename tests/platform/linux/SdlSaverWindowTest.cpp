@@ -116,7 +116,9 @@ TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
 
 // SDL's wakeup message can reach a window that was just destroyed; the X
 // error that answers it must not end the program.
-TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+// Sends a message to a window that no longer exists, as SDL's wakeup does
+// when it races the saver's close.
+static void SendToAGoneWindow() {
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
   Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
@@ -128,8 +130,23 @@ TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
   XSendEvent(other, gone, False, NoEventMask, reinterpret_cast<XEvent*>(&msg));
   XSync(other, False);
   XCloseDisplay(other);
+}
+
+TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+  SendToAGoneWindow();
   // Still here, and the window still works.
   std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
   Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W));
   SUCCEED();
+}
+
+// SDL's video shutdown puts back the X error handler it found at start and
+// then closes its wakeup connection, where a late BadWindow is reported: the
+// error must not end the program there either.
+TEST_F(SdlSaverWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
+  Win.Destroy();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SendToAGoneWindow();
+  ASSERT_TRUE(InitSdlVideo());
+  ASSERT_TRUE(Win.Create("PgSaver", Rect));
 }
