@@ -9,36 +9,24 @@ and looks at the screen through xprobe.
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-SECTION = "Pelgrimセーバーの情報"
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_common import SECTION, SKIP, Failure, ProcessRig, check, run_case  # noqa: E402,F401
 
 
-class Failure(Exception):
-    pass
-
-
-def check(cond, msg):
-    if not cond:
-        raise Failure(msg)
-
-
-class Rig:
+class Rig(ProcessRig):
     def __init__(self, exe, probe):
-        self.dir = tempfile.mkdtemp(prefix="pg-e2e-")
+        super().__init__("pg-e2e-")
         self.exe = os.path.join(self.dir, "pelgrim-saver")
         shutil.copy2(exe, self.exe)
         self.ini = self.exe + ".INI"
         self.probe = probe
         # NO_AT_BRIDGE: no accessibility bus, which a bare test machine lacks
         # and which GTK would otherwise go looking for.
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, NO_AT_BRIDGE="1")
-        self.procs = []
+        self.env.update(XDG_RUNTIME_DIR=self.dir, NO_AT_BRIDGE="1")
         self.holder = None
 
     def paint_root(self):
@@ -48,22 +36,8 @@ class Rig:
             self.procs.append(self.holder)
             check(self.holder.stdout.readline().strip() == "ready", "could not paint the root")
 
-    def close(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
     def start(self, *args):
-        p = subprocess.Popen([self.exe, *args], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT)
-        self.procs.append(p)
-        return p
-
-    def x(self, *args):
-        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
-        return r.stdout.strip()
+        return self.spawn([self.exe, *args])
 
     def probe_value(self, *args):
         out = self.x(self.probe, *args)
@@ -84,36 +58,6 @@ class Rig:
         time.sleep(1.0)  # the first frames
         check(p.poll() is None, "the saver ended by itself")
         return p
-
-    def output(self, p):
-        try:
-            return p.stdout.read().decode(errors="replace") if p.poll() is not None else ""
-        except Exception:
-            return ""
-
-    def ends(self, p, within=5.0):
-        try:
-            code = p.wait(timeout=within)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end within %.1f s" % within)
-        check(code == 0, "exit code %d, output %r" % (code, self.output(p)))
-
-    def still_runs(self, p, wait=0.8):
-        time.sleep(wait)
-        check(p.poll() is None, "the saver ended (code %r)" % p.poll())
-
-    def settings(self):
-        with open(self.ini, "rb") as f:
-            text = f.read().decode("cp932")
-        values, section = {}, None
-        for line in text.splitlines():
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                section = line[1:-1]
-            elif "=" in line and section == SECTION:
-                k, v = line.split("=", 1)
-                values[k.strip()] = v.strip()
-        return values
 
 
 def case_saver_covers_screen_and_writes_defaults(rig):
@@ -235,24 +179,7 @@ def main():
     ap.add_argument("--exe", required=True)
     ap.add_argument("--probe", required=True)
     a = ap.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: skipped")
-        return SKIP
-    for tool in ("xdotool",):
-        if shutil.which(tool) is None:
-            print("%s is missing" % tool)
-            return 1
-    rig = Rig(a.exe, a.probe)
-    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
-    try:
-        CASES[a.case](rig)
-    except Failure as e:
-        print("FAILED %s: %s" % (a.case, e))
-        return 1
-    finally:
-        rig.close()
-    print("passed %s" % a.case)
-    return 0
+    return run_case(a.case, Rig(a.exe, a.probe), CASES[a.case])
 
 
 if __name__ == "__main__":

@@ -9,13 +9,12 @@ driven with xdotool; the dialog's picture is compared with a kept reference.
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, SKIP, Failure, Rig, check  # noqa: E402
+from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
 
 TITLE = "Pelgrim～Pelgrim セーバーの設定"
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setting_dialog.png")
@@ -248,27 +247,12 @@ def main():
     ap.add_argument("--update-reference", action="store_true")
     a = ap.parse_args()
     WMCLOSE = a.wmclose
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: skipped")
-        return SKIP
-    for tool in ("xdotool", "xwininfo", "import", "compare"):
-        if shutil.which(tool) is None:
-            print("%s is missing" % tool)
-            return 1
-    rig = Rig(a.exe, a.probe)
-    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
-    try:
-        if a.case == "looks_as_designed":
-            case_looks_as_designed(rig, a.update_reference)
-        else:
-            CASES[a.case](rig)
-    except Failure as e:
-        print("FAILED %s: %s" % (a.case, e))
-        return 1
-    finally:
-        rig.close()
-    print("passed %s" % a.case)
-    return 0
+    if a.case == "looks_as_designed":
+        run = lambda rig: case_looks_as_designed(rig, a.update_reference)  # noqa: E731
+    else:
+        run = CASES[a.case]
+    return run_case(a.case, Rig(a.exe, a.probe), run,
+                    tools=("xdotool", "xwininfo", "import", "compare"))
 
 
 if __name__ == "__main__":

@@ -11,63 +11,36 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-SECTION = "Pelgrimセーバーの情報"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_common import Failure, ProcessRig, check, run_case  # noqa: E402
+
 SAVER_WINDOW = "^PgSaver$"
 BOX_TITLE = "^Pelgrimセーバー$"
 DIALOG_TITLE = "^Pelgrim～Pelgrim セーバーの設定$"
-SKIP = 77
 # Wine starts a process in about half a second; a loaded machine takes longer.
 START = 20.0
-END = 10.0
 
 
-class Failure(Exception):
-    pass
+class Rig(ProcessRig):
+    END = 10.0  # Wine takes longer to end a process, more so on a loaded machine
+    TOOL_TIMEOUT = 60
 
-
-def check(cond, msg):
-    if not cond:
-        raise Failure(msg)
-
-
-class Rig:
     def __init__(self, scr, wine_run, prefix):
-        self.dir = tempfile.mkdtemp(prefix="pg-wine-e2e-")
+        super().__init__("pg-wine-e2e-")
         self.scr = os.path.join(self.dir, "Pelgrim.scr")
         shutil.copy2(scr, self.scr)
         self.ini = os.path.join(self.dir, "Pelgrim.INI")
         self.wine_run = wine_run
         self.prefix = prefix
-        self.procs = []
         self.pattern = os.path.join(self.dir, "desktop.png")
-        self.env = dict(os.environ)
         self.picture = None
 
-    def close(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def x(self, *args, check_rc=False):
-        r = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
-        if check_rc:
-            check(r.returncode == 0, "%s failed: %s" % (args[0], r.stderr.strip()))
-        return r.stdout.strip()
-
     def wine(self, *args):
-        p = subprocess.Popen([self.wine_run, self.prefix, *args], env=self.env,
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT)
-        self.procs.append(p)
-        return p
+        return self.spawn([self.wine_run, self.prefix, *args])
 
     def start(self, *args):
         return self.wine(self.scr, *args)
@@ -135,35 +108,8 @@ class Rig:
         check(p.poll() is None, "the saver ended by itself")
         return p
 
-    def output(self, p):
-        try:
-            return p.stdout.read().decode(errors="replace") if p.poll() is not None else ""
-        except Exception:
-            return ""
-
-    def ends(self, p, within=END):
-        try:
-            code = p.wait(timeout=within)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end within %.1f s" % within)
-        check(code == 0, "exit code %d, output %r" % (code, self.output(p)))
-
     def still_runs(self, p, wait=1.0):
-        time.sleep(wait)
-        check(p.poll() is None, "the program ended (code %r)" % p.poll())
-
-    def settings(self):
-        with open(self.ini, "rb") as f:
-            text = f.read().decode("cp932")
-        values, section = {}, None
-        for line in text.splitlines():
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                section = line[1:-1]
-            elif "=" in line and section == SECTION:
-                k, v = line.split("=", 1)
-                values[k.strip()] = v.strip()
-        return values
+        super().still_runs(p, wait)
 
 
 def case_saver_shows_desktop_and_ends_on_key(rig):
@@ -304,24 +250,8 @@ def main():
     ap.add_argument("--wine-run", required=True)
     ap.add_argument("--prefix", required=True)
     a = ap.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: skipped")
-        return SKIP
-    for tool in ("xdotool", "import", "compare", "convert", "display", "xdpyinfo"):
-        if shutil.which(tool) is None:
-            print("%s is missing" % tool)
-            return 1
-    rig = Rig(a.scr, a.wine_run, a.prefix)
-    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
-    try:
-        CASES[a.case](rig)
-    except Failure as e:
-        print("FAILED %s: %s" % (a.case, e))
-        return 1
-    finally:
-        rig.close()
-    print("passed %s" % a.case)
-    return 0
+    return run_case(a.case, Rig(a.scr, a.wine_run, a.prefix), CASES[a.case],
+                    tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,117 @@
+"""What the end-to-end drivers share: failures, the process rig that starts
+programs from a private folder and cleans up after them, the settings-file
+reader, and the command-line runner of one case."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SECTION = "Pelgrimセーバーの情報"
+SKIP = 77
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, msg):
+    if not cond:
+        raise Failure(msg)
+
+
+def read_settings(path):
+    """The keys of the program's section in an INI file written in code page 932."""
+    with open(path, "rb") as f:
+        text = f.read().decode("cp932")
+    values, section = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1]
+        elif "=" in line and section == SECTION:
+            k, v = line.split("=", 1)
+            values[k.strip()] = v.strip()
+    return values
+
+
+class ProcessRig:
+    """A private folder for the program's copy and its settings file, and the
+    processes started from it, all killed and removed by close()."""
+
+    END = 5.0        # how long a program may take to end once told to
+    TOOL_TIMEOUT = 30
+
+    def __init__(self, prefix):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
+        self.procs = []
+        self.env = dict(os.environ)
+        self.ini = None
+
+    def close(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def spawn(self, argv):
+        p = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.procs.append(p)
+        return p
+
+    def x(self, *args, check_rc=False):
+        """Runs an X tool (xdotool, import, ...) and gives its output."""
+        r = subprocess.run(args, env=self.env, capture_output=True, text=True,
+                           timeout=self.TOOL_TIMEOUT)
+        if check_rc:
+            check(r.returncode == 0, "%s failed: %s" % (args[0], r.stderr.strip()))
+        return r.stdout.strip()
+
+    def output(self, p):
+        try:
+            return p.stdout.read().decode(errors="replace") if p.poll() is not None else ""
+        except Exception:
+            return ""
+
+    def ends(self, p, within=None):
+        within = self.END if within is None else within
+        try:
+            code = p.wait(timeout=within)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within %.1f s" % within)
+        check(code == 0, "exit code %d, output %r" % (code, self.output(p)))
+
+    def still_runs(self, p, wait=0.8):
+        time.sleep(wait)
+        check(p.poll() is None, "the program ended (code %r)" % p.poll())
+
+    def settings(self):
+        return read_settings(self.ini)
+
+
+def run_case(name, rig, run, tools=("xdotool",)):
+    """Runs one case on a rig and gives the process's exit code: 0 passed,
+    1 failed, SKIP without a display."""
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: skipped")
+        rig.close()
+        return SKIP
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("%s is missing" % tool)
+            rig.close()
+            return 1
+    signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
+    try:
+        run(rig)
+    except Failure as e:
+        print("FAILED %s: %s" % (name, e))
+        return 1
+    finally:
+        rig.close()
+    print("passed %s" % name)
+    return 0
