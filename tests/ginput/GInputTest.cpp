@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/forms/FormLoader.h"
@@ -74,6 +75,45 @@ TEST_F(GInputTest, OnlyKeysDownNowCount) {
   TGameInput pad(nullptr);
   Env.KeyState.PressedSince = {vkLeft};
   EXPECT_FALSE(pad.GetState(0));
+}
+
+// Each key read has a cost and, on Windows, clears that key's "pressed since"
+// bit, so a poll asks no more keys than it needs and a live device's Update
+// asks none.
+TEST_F(GInputTest, KeyPollsStopAtTheFirstKeyDownAndLiveUpdateAsksNothing) {
+  TGameInput pad(nullptr);
+  int64_t& reads = Env.KeyState.Reads;
+  reads = 0;
+  EXPECT_TRUE(pad.Update());
+  EXPECT_EQ(reads, 0) << "AutoUpdate True: Update polls nothing";
+
+  const uint16_t vkNumpad4 = 100;
+  struct TCase {
+    std::set<uint16_t> Down;
+    bool Pressed;
+    int64_t Reads;
+  };
+  const TCase cases[] = {
+      {{vkLeft}, true, 1},             // first slot down: the rest are not asked
+      {{vkNumpad4}, true, 2},          // second slot
+      {{vkLeft, vkNumpad4}, true, 1},  // both down: stops at the first
+      {{}, false, 3},                  // none down: every slot asked, the empty one too
+  };
+  for (const TCase& c : cases) {
+    Env.KeyState.Down = c.Down;
+    reads = 0;
+    EXPECT_EQ(pad.GetState(0), c.Pressed) << c.Reads;
+    EXPECT_EQ(reads, c.Reads) << c.Reads;
+  }
+
+  pad.SetAutoUpdate(false);
+  Env.KeyState.Down.clear();
+  reads = 0;
+  EXPECT_TRUE(pad.Update());
+  EXPECT_EQ(reads, 6 * 3) << "AutoUpdate False: Update polls all six controls";
+  reads = 0;
+  pad.GetState(0);
+  EXPECT_EQ(reads, 0) << "and reads give the stored state";
 }
 
 TEST_F(GInputTest, LayoutsHoldTheirKeys) {
