@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/forms/FormLoader.h"
@@ -74,6 +75,45 @@ TEST_F(GInputTest, OnlyKeysDownNowCount) {
   TGameInput pad(nullptr);
   Env.KeyState.PressedSince = {vkLeft};
   EXPECT_FALSE(pad.GetState(0));
+}
+
+// Each key read has a cost and, on Windows, clears that key's "pressed since"
+// bit, so a poll asks no more keys than it needs and a live device's Update
+// asks none.
+TEST_F(GInputTest, KeyPollsStopAtTheFirstKeyDownAndLiveUpdateAsksNothing) {
+  TGameInput pad(nullptr);
+  int64_t& reads = Env.KeyState.Reads;
+  reads = 0;
+  EXPECT_TRUE(pad.Update());
+  EXPECT_EQ(reads, 0) << "AutoUpdate True: Update polls nothing";
+
+  const uint16_t vkNumpad4 = 100;
+  struct TCase {
+    std::set<uint16_t> Down;
+    bool Pressed;
+    int64_t Reads;
+  };
+  const TCase cases[] = {
+      {{vkLeft}, true, 1},             // first slot down: the rest are not asked
+      {{vkNumpad4}, true, 2},          // second slot
+      {{vkLeft, vkNumpad4}, true, 1},  // both down: stops at the first
+      {{}, false, 3},                  // none down: every slot asked, the empty one too
+  };
+  for (const TCase& c : cases) {
+    Env.KeyState.Down = c.Down;
+    reads = 0;
+    EXPECT_EQ(pad.GetState(0), c.Pressed) << c.Reads;
+    EXPECT_EQ(reads, c.Reads) << c.Reads;
+  }
+
+  pad.SetAutoUpdate(false);
+  Env.KeyState.Down.clear();
+  reads = 0;
+  EXPECT_TRUE(pad.Update());
+  EXPECT_EQ(reads, 6 * 3) << "AutoUpdate False: Update polls all six controls";
+  reads = 0;
+  pad.GetState(0);
+  EXPECT_EQ(reads, 0) << "and reads give the stored state";
 }
 
 TEST_F(GInputTest, LayoutsHoldTheirKeys) {
@@ -174,6 +214,41 @@ TEST_F(GInputTest, JoystickThresholdsAreStrict) {
   }
   EXPECT_FALSE(joy.GetState(6));
   EXPECT_FALSE(joy.GetState(-1));
+}
+
+TEST_F(GInputTest, ThresholdsComeFromUnsignedRangesAndCompareSigned) {
+  struct TCase {
+    uint32_t Min, Max;
+    int32_t Low, High;
+  };
+  const TCase cases[] = {
+      {100, 200, 133, 167},  // a third of 100 rounds down to 33, from each end
+      {0, 10, 3, 7},
+      {7, 7, 7, 7},
+      // Ranges beyond Integer: unsigned sums, stored as signed thresholds.
+      {0, 0xFFFFFFFFu, 0x55555555, static_cast<int32_t>(0xAAAAAAAAu)},
+      // A reversed range wraps the same way.
+      {200, 100, static_cast<int32_t>(200u + (100u - 200u) / 3),
+       static_cast<int32_t>(100u - (100u - 200u) / 3)},
+  };
+  for (const TCase& c : cases) {
+    Joy1.CapsResult = Joy1.PosResult = JoyNoError;
+    Joy1.Caps.wXmin = Joy1.Caps.wYmin = c.Min;
+    Joy1.Caps.wXmax = Joy1.Caps.wYmax = c.Max;
+    TJoyStick joy(0);
+    joy.Update();
+    EXPECT_EQ((std::array<int32_t, 4>{joy.XLow, joy.XHigh, joy.YLow, joy.YHigh}),
+              (std::array<int32_t, 4>{c.Low, c.High, c.Low, c.High}))
+        << c.Min << ".." << c.Max;
+  }
+  // With the full unsigned range the high threshold is negative as a signed
+  // value: a position of 0xFFFFFFFF is -1, left of XLow and right of XHigh.
+  Joy1.Caps.wXmin = Joy1.Caps.wYmin = 0;
+  Joy1.Caps.wXmax = Joy1.Caps.wYmax = 0xFFFFFFFFu;
+  Joy1.Pos = {0xFFFFFFFFu, 0x60000000u, 0, 0};
+  TJoyStick joy(0);
+  joy.Update();
+  EXPECT_EQ(All(joy), (std::vector<bool>{true, false, true, true, false, false}));
 }
 
 TEST_F(GInputTest, CapabilityQueryRepeatsUntilItSucceedsThenNeverAgain) {
