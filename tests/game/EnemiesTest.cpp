@@ -175,6 +175,17 @@ TEST_F(EnemyWorld, SetEnemyAnimByHeadingPaceAndHitPoints) {
   Game->UpdateEnemy(nullptr);
 }
 
+TEST_F(EnemyWorld, AnimationOfATurnAdvancesInTheTickOfTheTurn) {
+  TShotRec* e = Spawn(0);
+  e->X = -4;
+  Rng->Script = {9, 0};  // no spawn; turn up
+  Game->UpdateEnemies();
+  EXPECT_EQ(e->State, 0);
+  // The turn chose the walk up, and the list's Move then ran on it.
+  EXPECT_TRUE(ShowsAnim(*Game->Enemies, e, 7));
+  EXPECT_EQ(e->FrameTick, 1);
+}
+
 TEST_F(EnemyWorld, LaterEnemyIsUpdatedFirst) {
   TShotRec* a = Spawn(0);
   TShotRec* b = Spawn(2);
