@@ -89,6 +89,16 @@ TEST_F(GameWorld, BudgetDecidesWhichTypesAreEligible) {
   }
 }
 
+TEST_F(GameWorld, DyingEnemiesStillCountAgainstTheBudget) {
+  Game->ManaTotal = 50;
+  Enemy(100, 100, 0)->Mana = 250;
+  Enemy(100, 100, -2)->Mana = 248;  // budget 2: nothing fits
+  Rng->Script = {0, 0};
+  Game->SpawnEnemy();
+  EXPECT_EQ(Rng->Asked, (std::vector<int32_t>{10}));
+  EXPECT_EQ(Game->Enemies->LastIndex(), 2);
+}
+
 TEST_F(GameWorld, BudgetFourPicksAmongTheThreeCheapTypes) {
   for (int32_t pick = 0; pick < 3; ++pick) {
     Build(640, 480);
