@@ -122,6 +122,25 @@ TEST_F(EnemyWorld, CourseTurnsAndLeavingBounds) {
   }
 }
 
+TEST_F(EnemyWorld, EveryLeavingBoundIsStrict) {
+  // Standing (action 1) in state 3, which never turns: only the bounds decide.
+  struct {
+    int32_t X, Y;
+    bool Alive;
+  } cases[] = {{-64, 100, true}, {-65, 100, false}, {100, 0, true},   {100, -1, false},
+               {592, 100, true}, {593, 100, false}, {100, 416, true}, {100, 417, false}};
+  for (const auto& c : cases) {
+    Build(640, 480);
+    TShotRec* e = Spawn(0);
+    e->State = 3;
+    e->Action = 1;
+    e->X = c.X;
+    e->Y = c.Y;
+    Game->UpdateEnemy(e);
+    EXPECT_EQ(e->Alive, c.Alive) << c.X << "," << c.Y;
+  }
+}
+
 TEST_F(EnemyWorld, ClockwiseEnemyCirclesThreeSidesAndLeavesAtTheLeft) {
   TShotRec* e = Spawn(1);  // 8 pixels a tick for 1000 updates
   std::vector<int32_t> states{e->State};
