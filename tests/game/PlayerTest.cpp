@@ -126,6 +126,20 @@ TEST_F(PlayerWorld, LeftAndRightTogetherGoRight) {
   EXPECT_EQ(p->FrameTick, tick + 1);
 }
 
+TEST_F(PlayerWorld, WalkingAnimationDownBeforeUpBeforeRightBeforeLeft) {
+  struct {
+    std::initializer_list<int> Keys;
+    int32_t Anim;
+  } cases[] = {{{kU, kD}, 8}, {{kD, kL, kR}, 8}, {{kU, kR}, 7},
+               {{kU, kL}, 7}, {{kR}, 6},         {{kL}, 5}};
+  for (const auto& c : cases) {
+    Build(640, 480);
+    TShotRec* p = Player(300, 200);
+    Manual(c.Keys);
+    EXPECT_TRUE(ShowsAnim(*Game->Players, p, c.Anim)) << c.Anim << " mask " << p->State;
+  }
+}
+
 TEST_F(PlayerWorld, TurnThatDrawsZeroBothWaysLeavesHerStanding) {
   TShotRec* p = Player(300, 200);
   Game->AutoState = 1;
