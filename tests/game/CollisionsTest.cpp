@@ -108,6 +108,17 @@ TEST_F(GameWorld, ShotHitsOnlyTheLastOverlappingLiveEnemy) {
   EXPECT_EQ(low->Power, 1);
 }
 
+TEST_F(GameWorld, ShotsAreTestedFromTheLastToTheFirst) {
+  TShotRec* e = Enemy(200, 200);
+  TShotRec* first = Shot(2, 200, 200);
+  TShotRec* last = Shot(2, 210, 200);
+  Game->CollideShots();
+  // The later blast felled the enemy; the earlier one found it dying already.
+  EXPECT_EQ(e->Power, 0);
+  EXPECT_EQ(last->Power, 0);
+  EXPECT_EQ(first->Power, 1);
+}
+
 TEST_F(GameWorld, DyingEnemiesAndOtherKindsTakeNoHit) {
   Enemy(200, 200, -1);
   Shot(1, 200, 200);

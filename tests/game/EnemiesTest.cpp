@@ -122,6 +122,25 @@ TEST_F(EnemyWorld, CourseTurnsAndLeavingBounds) {
   }
 }
 
+TEST_F(EnemyWorld, EveryLeavingBoundIsStrict) {
+  // Standing (action 1) in state 3, which never turns: only the bounds decide.
+  struct {
+    int32_t X, Y;
+    bool Alive;
+  } cases[] = {{-64, 100, true}, {-65, 100, false}, {100, 0, true},   {100, -1, false},
+               {592, 100, true}, {593, 100, false}, {100, 416, true}, {100, 417, false}};
+  for (const auto& c : cases) {
+    Build(640, 480);
+    TShotRec* e = Spawn(0);
+    e->State = 3;
+    e->Action = 1;
+    e->X = c.X;
+    e->Y = c.Y;
+    Game->UpdateEnemy(e);
+    EXPECT_EQ(e->Alive, c.Alive) << c.X << "," << c.Y;
+  }
+}
+
 TEST_F(EnemyWorld, ClockwiseEnemyCirclesThreeSidesAndLeavesAtTheLeft) {
   TShotRec* e = Spawn(1);  // 8 pixels a tick for 1000 updates
   std::vector<int32_t> states{e->State};
@@ -173,6 +192,17 @@ TEST_F(EnemyWorld, SetEnemyAnimByHeadingPaceAndHitPoints) {
   }
   Game->SetEnemyAnim(nullptr);
   Game->UpdateEnemy(nullptr);
+}
+
+TEST_F(EnemyWorld, AnimationOfATurnAdvancesInTheTickOfTheTurn) {
+  TShotRec* e = Spawn(0);
+  e->X = -4;
+  Rng->Script = {9, 0};  // no spawn; turn up
+  Game->UpdateEnemies();
+  EXPECT_EQ(e->State, 0);
+  // The turn chose the walk up, and the list's Move then ran on it.
+  EXPECT_TRUE(ShowsAnim(*Game->Enemies, e, 7));
+  EXPECT_EQ(e->FrameTick, 1);
 }
 
 TEST_F(EnemyWorld, LaterEnemyIsUpdatedFirst) {

@@ -89,6 +89,16 @@ TEST_F(GameWorld, BudgetDecidesWhichTypesAreEligible) {
   }
 }
 
+TEST_F(GameWorld, DyingEnemiesStillCountAgainstTheBudget) {
+  Game->ManaTotal = 50;
+  Enemy(100, 100, 0)->Mana = 250;
+  Enemy(100, 100, -2)->Mana = 248;  // budget 2: nothing fits
+  Rng->Script = {0, 0};
+  Game->SpawnEnemy();
+  EXPECT_EQ(Rng->Asked, (std::vector<int32_t>{10}));
+  EXPECT_EQ(Game->Enemies->LastIndex(), 2);
+}
+
 TEST_F(GameWorld, BudgetFourPicksAmongTheThreeCheapTypes) {
   for (int32_t pick = 0; pick < 3; ++pick) {
     Build(640, 480);
@@ -122,6 +132,28 @@ TEST_F(GameWorld, NewEnemyStartsLeftOfTheScreenWithItsTypesFirstBehaviour) {
     EXPECT_EQ(e->Spare4, Game->EnemyTypes[c.Type].Spare4);
     EXPECT_TRUE(ShowsAnim(*Game->Enemies, e, c.Anim)) << c.Type;
   }
+}
+
+TEST_F(GameWorld, NewEnemyCopiesEveryFieldOfItsRow) {
+  Game->EnemyTypes = {};
+  Game->EnemyTypeCount = 0;
+  Game->AddEnemyType(0, 0, 0, 1, 0, 0, {2}, {1});  // costs nothing: never spawned
+  Game->AddEnemyType(7, 1, 2, 9, 11, 13, {4, 2}, {33, 5});
+  Rng->Script = {0, 0};
+  Game->SpawnEnemy();
+  EXPECT_EQ(Rng->Asked, (std::vector<int32_t>{10, 1}));
+  ASSERT_EQ(Game->Enemies->LastIndex(), 1);
+  const TShotRec* e = Game->Enemies->Get(1);
+  EXPECT_EQ(e->Kind, 7);
+  EXPECT_EQ(e->SpriteSet, 1);
+  EXPECT_TRUE(ShowsAnim(*Game->Enemies, e, 16 + 2 + 8));  // its bank, right, double pace
+  EXPECT_EQ(e->Mana, 2);
+  EXPECT_EQ(e->Power, 9);
+  EXPECT_EQ(e->Spare2, 11);
+  EXPECT_EQ(e->Spare4, 13);
+  EXPECT_EQ(e->Action, 4);
+  EXPECT_EQ(e->Timer, 33);
+  EXPECT_EQ(e->TypeIndex, 1);
 }
 
 TEST_F(GameWorld, EnemiesKeepComingUntilTheBudgetIsSpent) {

@@ -63,6 +63,16 @@ TEST_F(GameWorld, CullShotsBounds) {
   EXPECT_TRUE(e->Alive);
 }
 
+TEST_F(GameWorld, ShotThatFliesPastTheBoundIsCulledInTheTickItCrossesIt) {
+  Player(300, 200);
+  TShotRec* s = Game->Shots->AddVector(2, 640 + 190, 100, 16, 0);
+  s->Kind = 1;
+  s->Power = 1;
+  Frame();
+  // Moved to 640 + 206 first, then culled and swept in the same tick.
+  EXPECT_EQ(Game->Shots->LastIndex(), 0);
+}
+
 TEST_F(GameWorld, CulledShotStillHitsInItsTickButIsNotDrawnAndIsSwept) {
   Player(300, 200);
   // The enemy is past the right edge too: it leaves in this tick, yet the

@@ -50,6 +50,24 @@ TEST_F(PlayerWorld, ShotDirectionFollowsTheFirstSetBitOfState) {
   }
 }
 
+TEST_F(PlayerWorld, ShotAndBombsLeaveFromWhereThisTicksStepTookHer) {
+  // She has never walked: only the step of this same tick gives the shot a direction.
+  TShotRec* p = Player(300, 200);
+  TShotRec* e = Enemy(500, 300);
+  Manual({kL, kFire, kBomb});
+  EXPECT_EQ(p->X, 284);
+  ASSERT_EQ(Game->Shots->LastIndex(), 11);
+  const TShotRec* s = Game->Shots->Get(1);
+  EXPECT_EQ(s->X, 284 - 4);
+  EXPECT_EQ(s->Y, 200);
+  EXPECT_EQ(s->VX, -32);
+  EXPECT_EQ(s->VY, 0);
+  const TShotRec* bomb = Game->Shots->Get(2);
+  EXPECT_EQ(bomb->X, 284);
+  EXPECT_EQ(bomb->Y, 200);
+  EXPECT_EQ(bomb->Target, e);
+}
+
 TEST_F(PlayerWorld, ShotsComeSixTicksApartAtTheFastest) {
   TShotRec* p = Player(300, 200);
   p->State = 2;
@@ -108,6 +126,20 @@ TEST_F(PlayerWorld, LeftAndRightTogetherGoRight) {
   EXPECT_EQ(p->FrameTick, tick + 1);
 }
 
+TEST_F(PlayerWorld, WalkingAnimationDownBeforeUpBeforeRightBeforeLeft) {
+  struct {
+    std::initializer_list<int> Keys;
+    int32_t Anim;
+  } cases[] = {{{kU, kD}, 8}, {{kD, kL, kR}, 8}, {{kU, kR}, 7},
+               {{kU, kL}, 7}, {{kR}, 6},         {{kL}, 5}};
+  for (const auto& c : cases) {
+    Build(640, 480);
+    TShotRec* p = Player(300, 200);
+    Manual(c.Keys);
+    EXPECT_TRUE(ShowsAnim(*Game->Players, p, c.Anim)) << c.Anim << " mask " << p->State;
+  }
+}
+
 TEST_F(PlayerWorld, TurnThatDrawsZeroBothWaysLeavesHerStanding) {
   TShotRec* p = Player(300, 200);
   Game->AutoState = 1;
@@ -144,6 +176,17 @@ TEST_F(PlayerWorld, EdgeRulesTurnHerBackWhileWalking) {
     EXPECT_EQ(Game->AutoDX, c.DX) << c.X << "," << c.Y;
     EXPECT_EQ(Game->AutoDY, c.DY) << c.X << "," << c.Y;
   }
+}
+
+TEST_F(PlayerWorld, OnAScreenNarrowerThanTheMarginsTheLaterEdgeRuleWins) {
+  // 200 x 220: X = 60 is both <= 68 and >= W - 148, Y = 64 both <= 68 and >= H - 160.
+  Build(200, 220);
+  Player(60, 64);
+  Game->AutoDX = 1;
+  Game->AutoDY = 1;
+  Game->UpdatePlayer();
+  EXPECT_EQ(Game->AutoDX, -1);
+  EXPECT_EQ(Game->AutoDY, -1);
 }
 
 TEST_F(PlayerWorld, TurnDrawChoosesNewDirectionsOnTheNextAutopilotTick) {
