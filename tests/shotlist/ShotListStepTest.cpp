@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     THomingCase{10, 0, 3, 7, 0, 10, 0, 10, 0, -1, true},
                     THomingCase{1, 0, 2, 0, 0, 1, 0, 1, 0, -1, true},  // D = 0
                     THomingCase{0, 0, 2, 0, 0, 0, 0, 0, 0, -1, true},
+                    // D = Round(3.61) = 4, not 3; and a half goes to the even neighbour
+                    THomingCase{1, 0, 2, 2, 3, 0, 1, 0, 1, 2, true},
+                    THomingCase{3, 0, 2, 2, 3, 2, 2, 2, 2, 2, true},
                     // other modes ignore the target
                     THomingCase{10, 0, -1, 30, 40, 10, 0, 10, 0, -1, true},
                     THomingCase{10, 0, 7, 30, 40, 10, 0, 10, 0, 7, true},
