@@ -95,11 +95,44 @@ INSTANTIATE_TEST_SUITE_P(
                     THomingCase{10, 0, 3, 7, 0, 10, 0, 10, 0, -1, true},
                     THomingCase{1, 0, 2, 0, 0, 1, 0, 1, 0, -1, true},  // D = 0
                     THomingCase{0, 0, 2, 0, 0, 0, 0, 0, 0, -1, true},
+                    // D = Round(3.61) = 4, not 3; and a half goes to the even neighbour
+                    THomingCase{1, 0, 2, 2, 3, 0, 1, 0, 1, 2, true},
+                    THomingCase{3, 0, 2, 2, 3, 2, 2, 2, 2, 2, true},
                     // other modes ignore the target
                     THomingCase{10, 0, -1, 30, 40, 10, 0, 10, 0, -1, true},
                     THomingCase{10, 0, 7, 30, 40, 10, 0, 10, 0, 7, true},
                     // 32-bit products: 65536 * 65536 wraps to 0
                     THomingCase{65536, 0, 2, 65536, 65536, 0, 0, 0, 0, 2, true}));
+
+TEST_F(ShotListStepTest, TheReachTestUsesTheCurrentVelocityNotTheSpawnOne) {
+  // Target at (30, 40): D = 50. The spawn velocity only steers; whether the object is within
+  // reach is judged by the velocity it flies with now.
+  struct Case {
+    int32_t BaseVX, VX, VY, Mode;
+    int32_t VXAfter, VYAfter, ModeAfter;
+  };
+  for (Case c : {Case{10, 30, 20, 2, 30, 20, -1},  // 30 + 20 reaches 50: coast
+                 Case{60, 1, 1, 2, 36, 48, 2},     // 1 + 1 does not: home on (60, 0)
+                 Case{60, 1, 1, 3, 37, 49, 3}}) {
+    TShotList targets(nullptr);
+    TShotRec* t = targets.AddVector(0, 30, 40, 0, 0);
+    TShotRec* r = List.AddVector(1, 0, 0, c.BaseVX, 0);
+    r->VX = c.VX;
+    r->VY = c.VY;
+    r->MoveMode = c.Mode;
+    r->Target = t;
+    List.Move();
+    EXPECT_EQ(r->VX, c.VXAfter) << c.BaseVX << " mode " << c.Mode;
+    EXPECT_EQ(r->VY, c.VYAfter) << c.BaseVX << " mode " << c.Mode;
+    EXPECT_EQ(r->X, c.VXAfter);
+    EXPECT_EQ(r->Y, c.VYAfter);
+    EXPECT_EQ(r->MoveMode, c.ModeAfter);
+    EXPECT_EQ(r->Target, t);
+    r->Alive = false;
+    r->Target = nullptr;
+    List.Sweep();
+  }
+}
 
 TEST_F(ShotListStepTest, ADeadOrMissingTargetMakesTheObjectCoast) {
   TShotRec* t = List.AddVector(1, 30, 40, 0, 0);
@@ -306,6 +339,38 @@ TEST_F(ShotListStepTest, DrawPaintsLiveObjectsInOrderWithMaskAndTint) {
     EXPECT_EQ(Colors(Back), Colors(expected)) << c.OffsetX << "," << c.OffsetY;
     EXPECT_EQ(Back.Canvas().CopyMode, SRCCOPY);
     for (int32_t i = 1; i <= l.LastIndex(); ++i) EXPECT_EQ(l.Get(i)->X, xs[i - 1]);
+  }
+}
+
+TEST_F(ShotListStepTest, DrawTakesTheSizeOfTheImageNotTheRecordsStaleOne) {
+  // After SetAnim the record keeps the previous image's size until the next frame change;
+  // drawing, tinted or not, goes by the image the frame names.
+  struct Case {
+    int32_t From, To;
+    TColor Tint;
+  };
+  for (Case c : {Case{2, 1, 0}, Case{2, 1, 0x0000F0}, Case{1, 2, 0}, Case{1, 2, 0x00F0F0F0}}) {
+    PaintBackground(Back);
+    TShotList l(&Back.Canvas());
+    for (int32_t i = 1; i <= 2; ++i) {
+      TBitmap b(List.Images->Get(i)->Width, List.Images->Get(i)->Height);
+      b.Canvas().Draw(0, 0, List.Images->Get(i)->Image);
+      b.Canvas().SetPixels(0, 0, Key);
+      l.Images->Add(b);
+      l.Anims[i]->Add(i, 5);
+      l.Anims[i]->Add(i, 5);
+    }
+    TShotRec* r = l.AddVector(c.From, 4, 5, 0, 0);
+    r->Tint = c.Tint;
+    const int32_t w = r->Width, h = r->Height;
+    l.SetAnim(r, c.To);
+    ASSERT_EQ(r->Width, w);
+    ASSERT_EQ(r->Height, h);
+    TBitmap expected(Back.Width(), Back.Height());
+    PaintBackground(expected);
+    ReferenceDraw(l, expected, 0, 0);
+    l.Draw(0, 0);
+    EXPECT_EQ(Colors(Back), Colors(expected)) << c.From << "->" << c.To << " tint " << c.Tint;
   }
 }
 
