@@ -33,10 +33,15 @@ ensure_packages() {
       dpkg --add-architecture i386
     fi
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends $missing >/dev/null \
+    # With the recommended packages: the GTK theme, icons and fonts that the
+    # dialog's reference picture was taken with come in through them.
+    apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null \
       || { echo "apt-get install failed for: $missing" >&2; return 1; }
   else
     echo "Missing Debian packages. Install them with:" >&2
+    if [[ $missing == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+    fi
     echo "  sudo apt-get install $missing" >&2
     return 1
   fi
