@@ -12,3 +12,21 @@
 
 #undef GetProfileInt
 #undef WriteProfileString
+
+namespace pgwin {
+
+// The header of a 32-bit top-down DIB WidthWords wide: its words are
+// 0x00RRGGBB with row 0 at the top, the layout of our bitmaps, so blits and
+// reads through it convert nothing on our side.
+inline BITMAPINFO TopDownInfo(int32_t WidthWords, int32_t Height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = WidthWords;
+  bi.bmiHeader.biHeight = -Height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+}  // namespace pgwin

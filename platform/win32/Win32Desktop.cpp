@@ -30,13 +30,7 @@ bool TWin32Desktop::CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, i
   if (!src) return false;
   // A top-down 32-bit DIB section: the blit converts whatever the screen's
   // format is into 0x00RRGGBB words, row 0 at the top, as our bitmaps hold them.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = Width;
-  bi.bmiHeader.biHeight = -Height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = TopDownInfo(Width, Height);
   void* bits = nullptr;
   HDC mem = CreateCompatibleDC(src);
   HBITMAP dib = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -40,13 +40,7 @@ bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
   BITMAP bm{};
   GetObjectA(h, sizeof bm, &bm);
   TBitmap read(bm.bmWidth, bm.bmHeight);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = read.Stride();
-  bi.bmiHeader.biHeight = -bm.bmHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = TopDownInfo(read.Stride(), bm.bmHeight);
   HDC dc = GetDC(nullptr);
   int lines = read.Height() > 0 ? GetDIBits(dc, h, 0, static_cast<UINT>(bm.bmHeight),
                                             read.ScanLine(0), &bi, DIB_RGB_COLORS)

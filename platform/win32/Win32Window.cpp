@@ -37,19 +37,6 @@ TShiftState KeyShift() {
   return s;
 }
 
-// A 32-bit top-down DIB header for a bitmap of our own: its words are
-// 0x00RRGGBB, the layout of a 32-bit DIB, so no pixel is converted.
-BITMAPINFO TopDownInfo(int32_t StrideWords, int32_t Height) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = StrideWords;
-  bi.bmiHeader.biHeight = -Height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  return bi;
-}
-
 // The form's font, which every control inherits. A negative height is the
 // character height, a positive one the cell height: LOGFONT's own rule.
 HFONT CreateFormFont(const TFont& f) {
