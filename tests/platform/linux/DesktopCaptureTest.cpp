@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "tests/platform/linux/RootPattern.h"
+
 // The root window is painted with a known pattern through its background, as
 // a desktop without windows would show it.
 class DesktopCaptureTest : public ::testing::Test {
@@ -28,21 +30,8 @@ class DesktopCaptureTest : public ::testing::Test {
            static_cast<uint32_t>((y * 3) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
   }
   void PaintRoot(int w, int h) {
-    int scr = DefaultScreen(Dpy);
-    ASSERT_EQ(DefaultDepth(Dpy, scr), 24) << "the test screen must be 24-bit";
-    Pixmap pm = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), w, h, 24);
-    XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, scr), 24, ZPixmap, 0, nullptr, w, h, 32, 0);
-    img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * h));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) XPutPixel(img, x, y, Pattern(x, y));
-    GC gc = XCreateGC(Dpy, pm, 0, nullptr);
-    XPutImage(Dpy, pm, gc, img, 0, 0, 0, 0, w, h);
-    XSetWindowBackgroundPixmap(Dpy, DefaultRootWindow(Dpy), pm);
-    XClearWindow(Dpy, DefaultRootWindow(Dpy));
-    XFreeGC(Dpy, gc);
-    XFreePixmap(Dpy, pm);
-    XDestroyImage(img);
-    XSync(Dpy, False);
+    ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 24) << "the test screen must be 24-bit";
+    PaintRootPattern(Dpy, w, h, 24, Pattern);
   }
   Display* Dpy = nullptr;
 };

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/linux/RootPattern.h"
+
 namespace {
 
 constexpr int kW = 320, kH = 240;
@@ -74,20 +76,7 @@ class LowDepthScreenTest : public ::testing::Test {
 
 TEST_F(LowDepthScreenTest, CopyScalesEachChannelToEightBits) {
   // The pattern is the root window's background, kept by this connection.
-  int scr = DefaultScreen(Dpy);
-  Pixmap pm = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), kW, kH, 16);
-  XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, scr), 16, ZPixmap, 0, nullptr, kW, kH, 16, 0);
-  img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * kH));
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) XPutPixel(img, x, y, Pixel565(x, y));
-  GC gc = XCreateGC(Dpy, pm, 0, nullptr);
-  XPutImage(Dpy, pm, gc, img, 0, 0, 0, 0, kW, kH);
-  XSetWindowBackgroundPixmap(Dpy, DefaultRootWindow(Dpy), pm);
-  XClearWindow(Dpy, DefaultRootWindow(Dpy));
-  XFreeGC(Dpy, gc);
-  XFreePixmap(Dpy, pm);
-  XDestroyImage(img);
-  XSync(Dpy, False);
+  PaintRootPattern(Dpy, kW, kH, 16, Pixel565);
 
   std::vector<uint32_t> buf(kW * kH);
   ASSERT_TRUE(CaptureRootRect(Dpy, PrimaryScreenRect(Dpy), buf.data(), kW));
