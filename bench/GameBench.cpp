@@ -1,5 +1,6 @@
-// GameTick at 1920 x 1080 in its steady state, with and without the drawing
-// step, and CollideShots against the lengths of the two lists it pairs.
+// The saver's frame at 1920 x 1080 in its steady state, its restore step alone,
+// the tick without its drawing step, and CollideShots against the lengths of
+// the two lists it pairs.
 #include <benchmark/benchmark.h>
 
 #include "GameWorld.h"
@@ -7,49 +8,53 @@
 namespace {
 
 // Warm the world up to its steady state: enemies on the rim, volleys flying.
-std::unique_ptr<TGame> SteadyWorld() {
-  auto g = MakeBenchWorld();
-  for (int t = 0; t < 3000; ++t) BenchFrame(*g);
-  return g;
+std::unique_ptr<TBenchWorld> SteadyWorld() {
+  auto w = std::make_unique<TBenchWorld>();
+  for (int t = 0; t < 3000; ++t) w->Frame();
+  return w;
 }
 
-void BM_GameTickWithDrawing(benchmark::State& state) {
-  auto g = SteadyWorld();
+// The whole frame as the saver runs it: the desktop copy, then the tick with
+// its drawing.
+void BM_Frame(benchmark::State& state) {
+  auto w = SteadyWorld();
   int64_t records = 0;
   for (auto _ : state) {
-    g->GameTick();
-    records += g->Enemies->LastIndex() + g->Shots->LastIndex() + g->Effects->LastIndex();
+    w->Frame();
+    const TGame& g = w->Game;
+    records += g.Enemies->LastIndex() + g.Shots->LastIndex() + g.Effects->LastIndex();
   }
   state.counters["records"] =
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
-  state.counters["ticks/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_GameTickWithDrawing)->Unit(benchmark::kMicrosecond);
-
-// The whole frame as the saver runs it: the desktop copy, then the tick.
-void BM_FrameWithDesktopCopy(benchmark::State& state) {
-  auto g = SteadyWorld();
-  for (auto _ : state) BenchFrame(*g);
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameWithDesktopCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
-// The tick's steps but the drawing (step 7), in the same order.
+// The frame's first step alone, so that the tick's share is the difference.
+void BM_RestoreBackBuffer(benchmark::State& state) {
+  auto w = SteadyWorld();
+  for (auto _ : state) w->Game.RestoreBackBuffer();
+}
+BENCHMARK(BM_RestoreBackBuffer)->Unit(benchmark::kMicrosecond);
+
+// The tick's steps but the drawing, in the same order, on frames with
+// nothing held.
 void BM_GameTickWithoutDrawing(benchmark::State& state) {
-  auto g = SteadyWorld();
+  auto w = SteadyWorld();
+  TGame& g = w->Game;
   for (auto _ : state) {
-    g->UpdatePlayer();
-    g->UpdateEnemies();
-    g->Shots->Move();
-    g->Effects->Move();
-    g->CullShots();
-    g->CollideShots();
-    g->Players->Sweep();
-    g->Enemies->Sweep();
-    g->Shots->Sweep();
-    g->Effects->Sweep();
+    g.Keys = {};
+    g.UpdatePlayer();
+    g.UpdateEnemies();
+    g.Shots->Move();
+    g.Effects->Move();
+    g.CullShots();
+    g.CollideShots();
+    g.Players->Sweep();
+    g.Enemies->Sweep();
+    g.Shots->Sweep();
+    g.Effects->Sweep();
   }
   state.counters["ticks/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -59,7 +64,8 @@ BENCHMARK(BM_GameTickWithoutDrawing)->Unit(benchmark::kMicrosecond);
 // Shots and enemies spread over the screen so that no pair overlaps: the
 // pass makes every test and changes nothing, so each run is the same.
 void BM_CollideShots(benchmark::State& state) {
-  auto g = MakeBenchWorld();
+  TBenchWorld w;
+  TGame* g = &w.Game;
   const int32_t shots = static_cast<int32_t>(state.range(0)),
                 enemies = static_cast<int32_t>(state.range(1));
   for (int32_t i = 0; i < enemies; ++i) {

@@ -25,14 +25,15 @@ std::string MemoryKb(const char* Key) {
 
 int main(int argc, char** argv) {
   const long long ticks = argc > 1 ? std::atoll(argv[1]) : 1000000;
-  auto g = MakeBenchWorld(1920, 1080, argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+  TBenchWorld w(1920, 1080, argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+  const TGame* g = &w.Game;
   int32_t peak[4] = {};
   long long peakHeld = 0;
   const long long step = ticks >= 10 ? ticks / 10 : 1;
   std::printf("%10s %8s %8s %8s %8s %8s   %-12s %-12s\n", "tick", "players", "enemies", "shots",
               "effects", "held", "VmRSS", "VmHWM");
   for (long long t = 1; t <= ticks; ++t) {
-    BenchFrame(*g);
+    w.Frame();
     const TShotList* lists[4] = {g->Players.get(), g->Enemies.get(), g->Shots.get(),
                                  g->Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());

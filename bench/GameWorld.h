@@ -1,29 +1,25 @@
-// A 1920 x 1080 world with the default settings for the game benchmarks.
+// A 1920 x 1080 world with the default settings on the headless backend, for
+// the game benchmarks and the soak run. Its frames are the saver's own
+// (TGame::RunFrame) with nothing held, as on a screen nobody touches.
 #pragma once
 
 #include <memory>
 
 #include "game/Game.h"
+#include "platform/headless/Headless.h"
 
-inline std::unique_ptr<TGame> MakeBenchWorld(int32_t W = 1920, int32_t H = 1080,
-                                             uint64_t Seed = 1) {
-  auto g = std::make_unique<TGame>();
-  g->ScreenW = W;
-  g->ScreenH = H;
-  g->Background = std::make_unique<TBitmap>(W, H);
-  // A desktop that is not all black, so that drawing does real work.
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x)
-      g->Background->ScanLine(y)[x] = static_cast<uint32_t>(x * 131 + y * 71) & 0xFFFFFF;
-  g->BackBuffer = std::make_unique<TBitmap>(W, H);
-  g->LoadSheets();
-  g->Randomize(Seed);
-  return g;
-}
+class TBenchWorld {
+ public:
+  explicit TBenchWorld(int32_t W = 1920, int32_t H = 1080, uint64_t Seed = 1) {
+    // A desktop that is not all black, so that drawing does real work.
+    auto desktop = std::make_unique<TBitmap>(W, H);
+    for (int32_t y = 0; y < H; ++y)
+      for (int32_t x = 0; x < W; ++x)
+        desktop->ScanLine(y)[x] = static_cast<uint32_t>(x * 131 + y * 71) & 0xFFFFFF;
+    OpenWorld(Game, std::move(desktop), Seed);
+  }
+  void Frame() { Game.RunFrame({}); }
 
-// The saver's frame: restore the desktop, then the tick.
-inline void BenchFrame(TGame& g) {
-  g.BackBuffer->Canvas().CopyMode = SRCCOPY;
-  g.BackBuffer->Canvas().Draw(0, 0, *g.Background);
-  g.GameTick();
-}
+  THeadlessServices Env;  // the sheets come through its resource service
+  TGame Game;
+};

@@ -48,63 +48,33 @@ void TGame::UpdateEnemy(TShotRec* Enemy) {
   }
   StepEnemy(Enemy, EnemyHeading(e.State), EnemyStepSize(e.Action));
 
+  // The corners of the course: where a state's heading reaches its edge, the
+  // enemy stands on that edge and takes the next state. 3 and 5 have no
+  // corner; they walk on until they have left at the left.
   const int32_t right = ScreenW - 48, bottom = ScreenH - 64;
-  bool turned = true;
-  switch (e.State) {
-    case 8:
-      if (e.X >= 0) {
-        e.X = 0;
-        e.State = Random(2) * 4;
-      } else
-        turned = false;
-      break;
-    case 0:
-      if (e.Y <= 0) {
-        e.Y = 0;
-        e.State = 1;
-      } else
-        turned = false;
-      break;
-    case 1:
-      if (e.X >= right) {
-        e.X = right;
-        e.State = 2;
-      } else
-        turned = false;
-      break;
-    case 2:
-      if (e.Y >= bottom) {
-        e.Y = bottom;
-        e.State = 3;
-      } else
-        turned = false;
-      break;
-    case 4:
-      if (e.Y >= bottom) {
-        e.Y = bottom;
-        e.State = 7;
-      } else
-        turned = false;
-      break;
-    case 7:
-      if (e.X >= right) {
-        e.X = right;
-        e.State = 6;
-      } else
-        turned = false;
-      break;
-    case 6:
-      if (e.Y <= 0) {
-        e.Y = 0;
-        e.State = 5;
-      } else
-        turned = false;
-      break;
-    default:  // 3 and 5 walk on until they have left at the left
-      turned = false;
-      break;
+  enum TEdge : uint8_t { edZero, edRight, edBottom };
+  struct TCorner {
+    int32_t State;
+    TEdge Edge;
+    int32_t Next;  // -1: round the screen either way, by a draw of 0 or 4
+  };
+  static constexpr TCorner kCorners[] = {
+      {8, edZero, -1},  {0, edZero, 1},   {1, edRight, 2}, {2, edBottom, 3},
+      {4, edBottom, 7}, {7, edRight, 6},  {6, edZero, 5},
+  };
+  for (const TCorner& c : kCorners) {
+    if (c.State != e.State) continue;
+    const int32_t heading = EnemyHeading(e.State);
+    int32_t& pos = (heading == 1 || heading == 2) ? e.X : e.Y;
+    const bool forward = heading == 2 || heading == 4;
+    const int32_t edge = c.Edge == edRight ? right : c.Edge == edBottom ? bottom : 0;
+    if (forward ? pos >= edge : pos <= edge) {
+      pos = edge;
+      e.State = c.Next >= 0 ? c.Next : Random(2) * 4;
+      SetEnemyAnim(Enemy);
+    }
+    break;
   }
-  if (turned) SetEnemyAnim(Enemy);
 
   if (e.X < -64 || e.Y < 0 || e.X > right || e.Y > bottom) e.Alive = false;
 }

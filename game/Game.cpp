@@ -2,6 +2,7 @@
 // steps in their fixed order.
 #include "game/Game.h"
 
+#include <algorithm>
 #include <utility>
 
 TGame::TGame() : FRandom(std::make_unique<TStdRandom>(0)) {
@@ -21,6 +22,36 @@ void TGame::SetRandomSource(std::unique_ptr<TRandomSource> Source) {
 int32_t TGame::Random(int32_t N) {
   if (N <= 0) return 0;
   return FRandom->Next(N);
+}
+
+void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop) {
+  Background = Desktop ? std::move(Desktop) : std::make_unique<TBitmap>();
+  ScreenW = Background->Width();
+  ScreenH = Background->Height();
+  BackBuffer = std::make_unique<TBitmap>(ScreenW, ScreenH);
+  RestoreBackBuffer();
+}
+
+void TGame::RestoreBackBuffer() {
+  BackBuffer->Canvas().Draw(0, 0, *Background);
+}
+
+bool TGame::Start(uint64_t Seed) {
+  Randomize(Seed);
+  return LoadSheets();
+}
+
+bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed) {
+  Game.SetScreen(std::move(Desktop));
+  return Game.Start(Seed);
+}
+
+void TGame::RunFrame(const TKeys& Held) {
+  RestoreBackBuffer();
+  Keys = Held;
+  if (std::find(Keys.begin(), Keys.end(), true) != Keys.end()) ManualTicks = 2000;
+  ManualTicks = std::max(ManualTicks - 1, 0);
+  GameTick();
 }
 
 void TGame::GameTick() {

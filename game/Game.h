@@ -15,6 +15,11 @@
 #include "shotlist/ShotList.h"
 
 // What happened so far, for the recorder's summary and the soak run.
+// The six input flags of a frame, by what each makes her do.
+enum TKeyFlag : uint8_t { kfLeft, kfRight, kfUp, kfDown, kfFire, kfBomb };
+constexpr int32_t KeyFlagCount = 6;
+using TKeys = std::array<bool, KeyFlagCount>;
+
 struct TGameCounters {
   int64_t Ticks = 0;
   int64_t EnemiesSpawned = 0;
@@ -33,8 +38,7 @@ class TGame {
 
   std::unique_ptr<TShotList> Players, Enemies, Shots, Effects;
   int32_t ScreenW = 0, ScreenH = 0;
-  // left, right, up, down, fire, bomb
-  std::array<bool, 6> Keys{};
+  TKeys Keys{};
   int32_t ManualTicks = 0;
   int32_t Interval = 50;
   int32_t ManaTotal = 50;
@@ -56,6 +60,21 @@ class TGame {
   // A uniform draw from 0 .. N-1; 0, without a draw, when N <= 0.
   int32_t Random(int32_t N);
 
+  // Opening a world, in two halves because the saver window does them at two
+  // moments (its creation and its first paint); OpenWorld does both.
+  // SetScreen: Desktop becomes Background, ScreenW and ScreenH its size, and
+  // BackBuffer a bitmap of that size showing it.
+  void SetScreen(std::unique_ptr<TBitmap> Desktop);
+  // Start: seeds the generator, then LoadSheets; false as LoadSheets.
+  bool Start(uint64_t Seed);
+  // Background over the whole of BackBuffer.
+  void RestoreBackBuffer();
+
+  // One frame around the tick, as the saver runs it: Background restored
+  // into BackBuffer, Held as this frame's Keys (any held flag sets
+  // ManualTicks to 2000), ManualTicks counted down by one, GameTick.
+  void RunFrame(const TKeys& Held);
+
   // Sprite sheets: creates the four lists on BackBuffer's canvas. False when a
   // sheet could not be loaded; the lists then exist but show nothing.
   bool LoadSheets();
@@ -66,8 +85,16 @@ class TGame {
   void GameTick();
   void CullShots();
 
-  // The player and her autopilot.
+  // The player and her autopilot: UpdatePlayer runs the six steps below, in
+  // this order, on every tick.
   void UpdatePlayer();
+  // The player record, made on the first tick; nil while none could be made.
+  TShotRec* SpawnPlayer();
+  void RunAutopilot(const TShotRec& Player);
+  void WalkPlayer(TShotRec& Player);
+  void FireShot(TShotRec& Player);
+  void ThrowBombs(const TShotRec& Player);
+  void CountDown(TShotRec& Player);
   bool EnemyInLine();
   int32_t EnemyMana();
 
@@ -93,6 +120,9 @@ class TGame {
  private:
   std::unique_ptr<TRandomSource> FRandom;
 };
+
+// Opens a world on Desktop: SetScreen, then Start with Seed.
+bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed);
 
 // Heading of an enemy's course state (0 for a state outside the course).
 int32_t EnemyHeading(int32_t State);

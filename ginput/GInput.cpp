@@ -1,36 +1,35 @@
 #include "ginput/GInput.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/Services.h"
 
 // ---------------------------------------------------------------- joystick
 
 void TJoyStick::GetCaps() {
-  TJoystickService* joy = Services().Joystick;
-  TJoyCaps caps;
-  if (!joy || joy->JoyGetDevCaps(static_cast<uint32_t>(JoyID), caps) != JoyNoError) {
+  TJoyRange caps;
+  if (!Services().Joystick->GetRange(static_cast<uint32_t>(JoyID), caps)) {
     CapsValid = false;
     return;
   }
   // Unsigned 32-bit arithmetic, division rounding down, as the ranges are
   // unsigned; the thresholds are then compared as signed values.
-  uint32_t dx = (caps.wXmax - caps.wXmin) / 3;
-  uint32_t dy = (caps.wYmax - caps.wYmin) / 3;
-  XLow = static_cast<int32_t>(caps.wXmin + dx);
-  XHigh = static_cast<int32_t>(caps.wXmax - dx);
-  YLow = static_cast<int32_t>(caps.wYmin + dy);
-  YHigh = static_cast<int32_t>(caps.wYmax - dy);
+  uint32_t dx = (caps.XMax - caps.XMin) / 3;
+  uint32_t dy = (caps.YMax - caps.YMin) / 3;
+  XLow = static_cast<int32_t>(caps.XMin + dx);
+  XHigh = static_cast<int32_t>(caps.XMax - dx);
+  YLow = static_cast<int32_t>(caps.YMin + dy);
+  YHigh = static_cast<int32_t>(caps.YMax - dy);
   CapsValid = true;
 }
 
 bool TJoyStick::Update() {
   if (!CapsValid) GetCaps();
-  TJoystickService* joy = Services().Joystick;
-  TJoyInfo info;
-  PosValid = joy && joy->JoyGetPos(static_cast<uint32_t>(JoyID), info) == JoyNoError;
+  TJoyPosition pos;
+  PosValid = Services().Joystick->GetPosition(static_cast<uint32_t>(JoyID), pos);
   if (PosValid) {
-    PosX = static_cast<int32_t>(info.wXpos);
-    PosY = static_cast<int32_t>(info.wYpos);
-    Buttons = static_cast<int32_t>(info.wButtons);
+    PosX = static_cast<int32_t>(pos.XPos);
+    PosY = static_cast<int32_t>(pos.YPos);
+    Buttons = static_cast<int32_t>(pos.Buttons);
   }
   return PosValid;
 }
@@ -67,12 +66,11 @@ void TKeyStick::SetKeys(uint8_t Index, std::initializer_list<uint16_t> Keys) {
 
 void TKeyStick::PollControl(int32_t Index) {
   if (Index < 0 || Index >= static_cast<int32_t>(Controls.size())) return;
-  TKeyStateService* keys = Services().KeyState;
+  TKeyStateService& keys = *Services().KeyState;
   TKeyControl& c = Controls[static_cast<size_t>(Index)];
   bool down = false;
   for (uint16_t code : c.KeyCodes) {
-    // Only "down now" counts; the "pressed since the last call" bit does not.
-    if (keys && (keys->GetAsyncKeyState(code) & 0x8000) != 0) {
+    if (keys.IsKeyDown(code)) {
       down = true;
       break;
     }
@@ -93,10 +91,6 @@ bool TKeyStick::Update() {
 }
 
 namespace {
-// Windows virtual-key codes of the layouts.
-constexpr uint16_t vkReturn = 13, vkSpace = 32, vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40;
-constexpr uint16_t vkNumpad0 = 96, vkNumpad1 = 97, vkNumpad2 = 98, vkNumpad4 = 100, vkNumpad6 = 102,
-                   vkNumpad8 = 104;
 
 std::unique_ptr<TKeyStick> ArrowStick() {
   auto s = std::make_unique<TKeyStick>();

@@ -13,12 +13,7 @@
 #include "platform/forms/Component.h"
 
 // Control indices, the same for every device.
-constexpr int32_t gcLeft = 0;
-constexpr int32_t gcUp = 1;
-constexpr int32_t gcRight = 2;
-constexpr int32_t gcDown = 3;
-constexpr int32_t gcButton1 = 4;
-constexpr int32_t gcButton2 = 5;
+enum TGameControl : int32_t { gcLeft, gcUp, gcRight, gcDown, gcButton1, gcButton2 };
 
 enum TInputMode : uint8_t { imJoyStick1, imJoyStick2, imKeyBoard, imKeyLeft, imKeyRight };
 

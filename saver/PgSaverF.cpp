@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/Resources.h"
 
 TPgSaver::TPgSaver(TComponent* Owner) : TForm(Owner), FGame(std::make_unique<TGame>()) {
@@ -39,14 +39,16 @@ void TPgSaver::Loaded() {
   Pad = dynamic_cast<TGameInput*>(FindComponent("Pad"));
 }
 
-void TPgSaver::RestoreBackBuffer() {
-  // The sprite lists draw on this canvas too; the copy is a plain copy
-  // whatever mode they left it in.
-  TCanvas& c = FGame->BackBuffer->Canvas();
-  TCopyMode mode = c.CopyMode;
-  c.CopyMode = SRCCOPY;
-  c.Draw(0, 0, *FGame->Background);
-  c.CopyMode = mode;
+TKeys PadKeys(TGameInput& Pad) {
+  // Each flag from its control of the pad, after one poll.
+  static constexpr std::pair<TKeyFlag, TGameControl> kControls[] = {
+      {kfLeft, gcLeft}, {kfRight, gcRight},   {kfUp, gcUp},
+      {kfDown, gcDown}, {kfFire, gcButton1}, {kfBomb, gcButton2},
+  };
+  Pad.Update();
+  TKeys keys{};
+  for (const auto& [flag, control] : kControls) keys[flag] = Pad.GetState(control);
+  return keys;
 }
 
 void TPgSaver::FormCreate(TObject*) {
@@ -57,25 +59,15 @@ void TPgSaver::FormCreate(TObject*) {
   FGame->Interval = v.Interval;
   FGame->ManaTotal = v.Mana;
 
-  DesktopWnd = s.Desktop->GetDesktopWindow();
-  if (!s.Desktop->GetWindowRect(DesktopWnd, DesktopRect)) DesktopRect = TRect();
-
-  FGame->Background = std::make_unique<TBitmap>();
-  FGame->Background->SetSize(DesktopRect.Right - DesktopRect.Left,
-                             DesktopRect.Bottom - DesktopRect.Top);
-  FGame->ScreenW = FGame->Background->Width();
-  FGame->ScreenH = FGame->Background->Height();
-  s.Desktop->CopyWindowImage(DesktopWnd, *FGame->Background, FGame->ScreenW, FGame->ScreenH);
-
-  FGame->BackBuffer = std::make_unique<TBitmap>();
-  FGame->BackBuffer->SetSize(FGame->Background->Width(), FGame->Background->Height());
-
+  if (!s.Desktop->ScreenRect(DesktopRect)) DesktopRect = TRect();
+  auto desktop = std::make_unique<TBitmap>(DesktopRect.Width(), DesktopRect.Height());
+  s.Desktop->CopyScreen(*desktop);
+  FGame->SetScreen(std::move(desktop));
   SetBounds(0, 0, FGame->ScreenW, FGame->ScreenH);
-  RestoreBackBuffer();
 }
 
 void TPgSaver::FormActivate(TObject*) {
-  if (FGame->BackBuffer && FGame->Background) RestoreBackBuffer();
+  if (FGame->BackBuffer && FGame->Background) FGame->RestoreBackBuffer();
 }
 
 void TPgSaver::FormPaint(TObject*) {
@@ -84,31 +76,19 @@ void TPgSaver::FormPaint(TObject*) {
   if (!FirstPaint) return;
   FirstPaint = false;
   Present(*FGame->BackBuffer);
-  FGame->Randomize(Services().Clock->ClockSeed());
-  FGame->LoadSheets();
+  FGame->Start(Services().Clock->ClockSeed());
   FrameLoop();
   Close();
 }
 
 void TPgSaver::FrameLoop() {
   TClockService& clock = *Services().Clock;
-  TGame& g = *FGame;
   for (;;) {
-    uint32_t start = clock.GetTickCount();
-    RestoreBackBuffer();
-    Pad->Update();
-    g.Keys[0] = Pad->GetState(gcLeft);
-    g.Keys[1] = Pad->GetState(gcRight);
-    g.Keys[2] = Pad->GetState(gcUp);
-    g.Keys[3] = Pad->GetState(gcDown);
-    g.Keys[4] = Pad->GetState(gcButton1);
-    g.Keys[5] = Pad->GetState(gcButton2);
-    if (std::any_of(g.Keys.begin(), g.Keys.end(), [](bool k) { return k; })) g.ManualTicks = 2000;
-    g.ManualTicks = std::max(g.ManualTicks - 1, 0);
-    Tick();
-    Present(*g.BackBuffer);
+    const uint32_t start = clock.GetTickCount();
+    FGame->RunFrame(PadKeys(*Pad));
+    Present(*FGame->BackBuffer);
     WaitFrame(start);
-    if (g.Quit) break;
+    if (FGame->Quit) break;
   }
 }
 

@@ -39,18 +39,13 @@ class TPgSaver : public TForm {
 
   // The window's state (one saver window per process, so the state of its
   // module lives here).
-  THandle DesktopWnd = 0;
-  TRect DesktopRect;
+  TRect DesktopRect;  // the screen whose image was copied
   int32_t MoveCount = 0;
   bool FirstPaint = true;
 
   TGame& Game() { return *FGame; }
 
   void Loaded() override;
-
- protected:
-  // One game step; the frame loop calls it once per frame.
-  virtual void Tick() { FGame->GameTick(); }
 
  private:
   std::unique_ptr<TGame> FGame;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "platform/headless/Headless.h"
 
 class TScriptedRandom : public TRandomSource {
  public:
@@ -30,26 +31,14 @@ class GameWorld : public ::testing::Test {
 
   void Build(int32_t W, int32_t H) {
     Game = std::make_unique<TGame>();
-    Game->ScreenW = W;
-    Game->ScreenH = H;
-    Game->Background = std::make_unique<TBitmap>(W, H);
-    Game->BackBuffer = std::make_unique<TBitmap>(W, H);
-    ASSERT_TRUE(Game->LoadSheets());
+    ASSERT_TRUE(OpenWorld(*Game, std::make_unique<TBitmap>(W, H), 0));
     auto rng = std::make_unique<TScriptedRandom>();
     Rng = rng.get();
     Game->SetRandomSource(std::move(rng));
   }
 
-  // The saver's frame around the tick: restore the desktop, poll Keys, count
-  // ManualTicks down, tick.
-  void Frame(std::array<bool, 6> Held = {}) {
-    Game->BackBuffer->Canvas().Draw(0, 0, *Game->Background);
-    Game->Keys = Held;
-    for (bool k : Held)
-      if (k) Game->ManualTicks = 2000;
-    if (Game->ManualTicks > 0) --Game->ManualTicks;
-    Game->GameTick();
-  }
+  // The saver's frame around the tick, with Held as the pad's flags.
+  void Frame(const TKeys& Held = {}) { Game->RunFrame(Held); }
 
   // The player, created as on the first tick but without a tick.
   TShotRec* Player(int32_t X, int32_t Y) {
@@ -86,6 +75,7 @@ class GameWorld : public ::testing::Test {
     return Rec->Frame == List.Anims[Anim]->Get(List.Anims[Anim]->LastIndex() >= 2 ? 1 : 0);
   }
 
+  THeadlessServices Env;  // the sheets come through its resource service
   std::unique_ptr<TGame> Game;
   TScriptedRandom* Rng = nullptr;
 };

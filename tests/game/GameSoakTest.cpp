@@ -1,12 +1,13 @@
-// A long run at 1920 x 1080 with the default settings, drawing included: the
-// lists and the records held stay bounded (and, under the sanitizers, no
-// finding). PG_SOAK_TICKS sets the length; the full million ticks is the
+// A long run of the saver's frames at 1920 x 1080 with the default settings
+// and nothing held, drawing included: the lists and the records held stay
+// bounded (and, under the sanitizers, no finding). PG_SOAK_TICKS sets the length; the full million ticks is the
 // soak program in bench/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "game/Game.h"
+#include "platform/headless/Headless.h"
 
 TEST(GameSoakTest, LongRunStaysBounded) {
   int64_t ticks = 50000;
@@ -14,19 +15,14 @@ TEST(GameSoakTest, LongRunStaysBounded) {
   ticks = 30000;
 #endif
   if (const char* env = std::getenv("PG_SOAK_TICKS")) ticks = std::atoll(env);
+  THeadlessServices env;
   TGame g;
-  g.ScreenW = 1920;
-  g.ScreenH = 1080;
-  g.Background = std::make_unique<TBitmap>(1920, 1080);
-  g.BackBuffer = std::make_unique<TBitmap>(1920, 1080);
-  ASSERT_TRUE(g.LoadSheets());
-  g.Randomize(20261222);
+  ASSERT_TRUE(OpenWorld(g, std::make_unique<TBitmap>(1920, 1080), 20261222));
   const int64_t heldBefore = ShotRecsHeld();
   int32_t peak[4] = {};
   int64_t peakHeld = 0;
   for (int64_t t = 0; t < ticks; ++t) {
-    g.BackBuffer->Canvas().Draw(0, 0, *g.Background);
-    g.GameTick();
+    g.RunFrame({});
     const TShotList* lists[4] = {g.Players.get(), g.Enemies.get(), g.Shots.get(), g.Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());
     peakHeld = std::max(peakHeld, ShotRecsHeld() - heldBefore);

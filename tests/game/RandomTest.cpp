@@ -49,17 +49,13 @@ TEST(RandomTest, WorldDrawsFromItsSourceAndNotForEmptyRanges) {
 }
 
 TEST(RandomTest, RandomizeGivesTheSameGameForTheSameSeed) {
+  THeadlessServices env;
   auto run = [](uint64_t seed) {
     TGame g;
-    g.ScreenW = 800;
-    g.ScreenH = 600;
-    g.Background = std::make_unique<TBitmap>(800, 600);
-    g.BackBuffer = std::make_unique<TBitmap>(800, 600);
-    g.LoadSheets();
-    g.Randomize(seed);
+    OpenWorld(g, std::make_unique<TBitmap>(800, 600), seed);
     std::vector<int32_t> trace;
     for (int t = 0; t < 600; ++t) {
-      g.GameTick();
+      g.RunFrame({});
       trace.push_back(g.Players->Get(1)->X * 10000 + g.Players->Get(1)->Y);
       trace.push_back(g.Enemies->LastIndex() * 1000 + g.Shots->LastIndex());
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/Resources.h"
+#include "resources/EmbeddedResources.h"
 #include "platform/graphics/BmpReader.h"
 
 namespace {
@@ -26,7 +26,7 @@ struct TSheetCase {
 TEST(SheetsTest, SheetsAreEightBitBottomUpWithTheirGridAndBackground) {
   for (const TSheetCase& c :
        {TSheetCase{"CHARA", 144, 128, 24, 32, 0x00FF00}, TSheetCase{"SHOT", 224, 64, 16, 16, 0}}) {
-    const TResourceData d = ResourceBytes(c.Name);
+    const TResourceData d = EmbeddedResource(c.Name);
     ASSERT_TRUE(d.Found()) << c.Name;
     ASSERT_GT(d.Size, 54u);
     EXPECT_EQ(d.Data[0], 'B');
@@ -36,7 +36,7 @@ TEST(SheetsTest, SheetsAreEightBitBottomUpWithTheirGridAndBackground) {
     EXPECT_EQ(Le32(d.Data + 30), 0u);                         // no compression
     EXPECT_EQ(Le32(d.Data + 46), 256u);                       // palette of 256
     TBitmap sheet;
-    ASSERT_TRUE(LoadFromResourceName(sheet, c.Name));
+    ASSERT_TRUE(LoadEmbeddedBitmap(sheet, c.Name));
     for (int32_t r = 0; r < c.H / c.CellH; ++r)
       for (int32_t col = 0; col < c.W / c.CellW; ++col) {
         EXPECT_EQ(sheet.ScanLine(r * c.CellH)[col * c.CellW], c.Background)
@@ -50,8 +50,8 @@ TEST(SheetsTest, SheetsAreEightBitBottomUpWithTheirGridAndBackground) {
         EXPECT_EQ(drawn, !empty) << c.Name << " " << col << "," << r;
       }
   }
-  EXPECT_TRUE(ResourceBytes("chara").Found());  // resource names ignore case
-  EXPECT_FALSE(ResourceBytes("NOSUCH").Found());
+  EXPECT_TRUE(EmbeddedResource("chara").Found());  // resource names ignore case
+  EXPECT_FALSE(EmbeddedResource("NOSUCH").Found());
 }
 
 TEST_F(GameWorld, ImagesAreNumberedAndEnlargedAsTheListsExpect) {
@@ -67,8 +67,8 @@ TEST_F(GameWorld, ImagesAreNumberedAndEnlargedAsTheListsExpect) {
     EXPECT_EQ(c.List->Images->Get(0)->Width, 1);
   }
   TBitmap chara, shot;
-  ASSERT_TRUE(LoadFromResourceName(chara, "CHARA"));
-  ASSERT_TRUE(LoadFromResourceName(shot, "SHOT"));
+  ASSERT_TRUE(LoadEmbeddedBitmap(chara, "CHARA"));
+  ASSERT_TRUE(LoadEmbeddedBitmap(shot, "SHOT"));
   // An image against its sheet cell: each sheet pixel a Scale x Scale block;
   // the cell's background is black in the image and white in the mask.
   auto check = [](const TBmpItem* img, const TBitmap& sheet, int32_t cx, int32_t cy, int32_t w,
@@ -167,18 +167,18 @@ TEST_F(GameWorld, BlastAndSparkEndOnTheirEighthAndTenthStep) {
 }
 
 TEST(SheetsMissingTest, WithoutSheetsTheListsExistAndTheGameRunsShowingNothing) {
-  SetResourceLookup([](std::string_view) { return TResourceData{}; });
+  struct TNoResources : TResourceService {
+    TResourceData ResourceBytes(std::string_view) override { return {}; }
+    bool LoadBitmap(TBitmap&, std::string_view) override { return false; }
+  } none;
+  THeadlessServices env;
+  TServices table = env.Table();
+  table.Resources = &none;
+  SetServices(table);
   TGame g;
-  g.ScreenW = 640;
-  g.ScreenH = 480;
-  g.Background = std::make_unique<TBitmap>(640, 480);
-  g.BackBuffer = std::make_unique<TBitmap>(640, 480);
-  EXPECT_FALSE(g.LoadSheets());
-  SetResourceLookup(nullptr);
-  g.Randomize(3);
-  for (int t = 0; t < 300; ++t) g.GameTick();
+  EXPECT_FALSE(OpenWorld(g, std::make_unique<TBitmap>(640, 480), 3));
+  for (int t = 0; t < 300; ++t) g.RunFrame({});
   EXPECT_EQ(g.Players->LastIndex(), 1);
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 640; ++x) ASSERT_EQ(g.BackBuffer->ScanLine(y)[x], 0u);
-  EXPECT_TRUE(ResourceBytes("CHARA").Found());
 }

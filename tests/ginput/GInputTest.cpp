@@ -7,12 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/KeyCodes.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/headless/Headless.h"
 
 namespace {
-
-constexpr uint16_t vkLeft = 37, vkRight = 39;
 
 class GInputTest : public ::testing::Test {
  protected:
@@ -21,15 +20,12 @@ class GInputTest : public ::testing::Test {
 
   // Joystick 1 with axes 0..65535: dead zone 21845..43690 on each axis.
   void PlugIn() {
-    Joy1.CapsResult = JoyNoError;
-    Joy1.Caps.wXmin = Joy1.Caps.wYmin = 0;
-    Joy1.Caps.wXmax = Joy1.Caps.wYmax = 65535;
-    Joy1.PosResult = JoyNoError;
+    Joy1.Plugged = true;
+    Joy1.Range = {0, 65535, 0, 65535};
     Centre();
   }
   void Centre() {
-    Joy1.Pos.wXpos = Joy1.Pos.wYpos = 32767;
-    Joy1.Pos.wButtons = 0;
+    Joy1.Position = {32767, 32767, 0};
   }
   static std::vector<bool> All(TCustomStick& s) {
     std::vector<bool> v;
@@ -71,12 +67,6 @@ TEST_F(GInputTest, OppositeDirectionsDoNotExcludeEachOther) {
   EXPECT_EQ(All(pad.Stick()), (std::vector<bool>{true, false, true, false, false, false}));
 }
 
-TEST_F(GInputTest, OnlyKeysDownNowCount) {
-  TGameInput pad(nullptr);
-  Env.KeyState.PressedSince = {vkLeft};
-  EXPECT_FALSE(pad.GetState(0));
-}
-
 // Each key read has a cost and, on Windows, clears that key's "pressed since"
 // bit, so a poll asks no more keys than it needs and a live device's Update
 // asks none.
@@ -87,7 +77,6 @@ TEST_F(GInputTest, KeyPollsStopAtTheFirstKeyDownAndLiveUpdateAsksNothing) {
   EXPECT_TRUE(pad.Update());
   EXPECT_EQ(reads, 0) << "AutoUpdate True: Update polls nothing";
 
-  const uint16_t vkNumpad4 = 100;
   struct TCase {
     std::set<uint16_t> Down;
     bool Pressed;
@@ -206,9 +195,7 @@ TEST_F(GInputTest, JoystickThresholdsAreStrict) {
       {0, 65535, 3, {true, false, false, true, true, true}},
   };
   for (const auto& c : cases) {
-    Joy1.Pos.wXpos = c.X;
-    Joy1.Pos.wYpos = c.Y;
-    Joy1.Pos.wButtons = c.Buttons;
+    Joy1.Position = {c.X, c.Y, c.Buttons};
     joy.Update();
     EXPECT_EQ(All(joy), c.Expected) << c.X << "," << c.Y << " buttons " << c.Buttons;
   }
@@ -232,9 +219,8 @@ TEST_F(GInputTest, ThresholdsComeFromUnsignedRangesAndCompareSigned) {
        static_cast<int32_t>(100u - (100u - 200u) / 3)},
   };
   for (const TCase& c : cases) {
-    Joy1.CapsResult = Joy1.PosResult = JoyNoError;
-    Joy1.Caps.wXmin = Joy1.Caps.wYmin = c.Min;
-    Joy1.Caps.wXmax = Joy1.Caps.wYmax = c.Max;
+    Joy1.Plugged = true;
+    Joy1.Range = {c.Min, c.Max, c.Min, c.Max};
     TJoyStick joy(0);
     joy.Update();
     EXPECT_EQ((std::array<int32_t, 4>{joy.XLow, joy.XHigh, joy.YLow, joy.YHigh}),
@@ -243,9 +229,8 @@ TEST_F(GInputTest, ThresholdsComeFromUnsignedRangesAndCompareSigned) {
   }
   // With the full unsigned range the high threshold is negative as a signed
   // value: a position of 0xFFFFFFFF is -1, left of XLow and right of XHigh.
-  Joy1.Caps.wXmin = Joy1.Caps.wYmin = 0;
-  Joy1.Caps.wXmax = Joy1.Caps.wYmax = 0xFFFFFFFFu;
-  Joy1.Pos = {0xFFFFFFFFu, 0x60000000u, 0, 0};
+  Joy1.Range = {0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu};
+  Joy1.Position = {0xFFFFFFFFu, 0x60000000u, 0};
   TJoyStick joy(0);
   joy.Update();
   EXPECT_EQ(All(joy), (std::vector<bool>{true, false, true, true, false, false}));
@@ -255,13 +240,13 @@ TEST_F(GInputTest, CapabilityQueryRepeatsUntilItSucceedsThenNeverAgain) {
   TJoyStick joy(0);
   joy.Update();
   joy.Update();
-  EXPECT_EQ(Joy1.CapsCalls, 2);
+  EXPECT_EQ(Joy1.RangeReads, 2);
   EXPECT_FALSE(joy.CapsValid);
   EXPECT_EQ(joy.XLow, 0) << "a failed query leaves the thresholds";
   PlugIn();
   joy.Update();
   joy.Update();
-  EXPECT_EQ(Joy1.CapsCalls, 3);
+  EXPECT_EQ(Joy1.RangeReads, 3);
   EXPECT_TRUE(joy.CapsValid);
 }
 
@@ -274,10 +259,10 @@ TEST_F(GInputTest, UnreadableJoystickReportsEverythingReleased) {
   // Unplugged after a good read that held everything pressed, with valid
   // thresholds (where a zero position would read as left and up).
   PlugIn();
-  Joy1.Pos = {0, 0, 0, 3};
+  Joy1.Position = {0, 0, 3};
   joy.Update();
   EXPECT_EQ(All(joy), (std::vector<bool>{true, true, false, false, true, true}));
-  Joy1.PosResult = JoyUnplugged;
+  Joy1.Plugged = false;
   EXPECT_FALSE(joy.Update());
   EXPECT_EQ(All(joy), Released);
 }
@@ -287,11 +272,11 @@ TEST_F(GInputTest, AutoUpdateJoystickReadsOnEveryRead) {
   TGameInput pad(nullptr);
   pad.SetInputMode(imJoyStick1);
   ASSERT_TRUE(pad.GetAutoUpdate());
-  Joy1.Pos.wXpos = 0;
+  Joy1.Position.XPos = 0;
   EXPECT_TRUE(pad.GetState(0));
   EXPECT_TRUE(pad.GetState(0));
-  EXPECT_EQ(Joy1.PosCalls, 2);
-  EXPECT_EQ(Joy1.CapsCalls, 1);
+  EXPECT_EQ(Joy1.PositionReads, 2);
+  EXPECT_EQ(Joy1.RangeReads, 1);
 }
 
 }  // namespace

@@ -9,39 +9,40 @@
 #include <functional>
 
 #include "app/Main.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/headless/Headless.h"
 
 namespace {
 
 struct TFrame {
-  uint32_t Start;       // tick counter when the frame's game step began
-  int32_t ManualTicks;  // as GameTick begins
-  std::array<bool, 6> Keys;
+  uint32_t Start;       // tick counter of the frame (the headless clock stands still in it)
+  int32_t ManualTicks;  // after the frame: 2 less than a frame with input set it to
+  TKeys Keys;
   int64_t Dispatches;  // ProcessMessages calls so far
   size_t Waits;        // WaitMessage calls so far
   int32_t Cursor;
 };
 
-// The real saver, with each game step observed first.
+// The real saver, with each frame of its loop observed as it is presented.
 class TTestSaver : public TPgSaver {
  public:
-  explicit TTestSaver(THeadlessServices& E) : Env(E) {}
-  THeadlessServices& Env;
-  std::vector<TFrame> Frames;
-  // Runs after a frame is recorded, before its game step (Frames.size() - 1
-  // is that frame's index).
-  std::function<void(size_t)> BeforeTick;
-
- protected:
-  void Tick() override {
-    THeadlessClock& c = Env.Clock;
-    Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks, Game().Keys,
-                      Env.Application.Dispatches, Env.Application.Waits.size(),
-                      Env.Application.CursorCount});
-    if (BeforeTick) BeforeTick(Frames.size() - 1);
-    TPgSaver::Tick();
+  explicit TTestSaver(THeadlessServices& E) : Env(E) {
+    Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&) {
+      // The first paint shows the desktop before the loop starts.
+      if (Presents++ == 0) return;
+      THeadlessClock& c = Env.Clock;
+      Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks,
+                        Game().Keys, Env.Application.Dispatches, Env.Application.Waits.size(),
+                        Env.Application.CursorCount});
+      if (AfterFrame) AfterFrame(Frames.size() - 1);
+    };
   }
+  ~TTestSaver() override { Env.Application.OnPresent = nullptr; }
+  THeadlessServices& Env;
+  int32_t Presents = 0;
+  std::vector<TFrame> Frames;
+  // Runs as frame N has been presented, before its wait.
+  std::function<void(size_t)> AfterFrame;
 };
 
 void FillPattern(TBitmap& b, int32_t W, int32_t H) {
@@ -74,18 +75,18 @@ class PgSaverFTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Saver->Open(error)) << error;
   }
-  // Quits by a key press at the start of frame N.
+  // Quits by a key press at the end of frame N.
   void QuitAtFrame(size_t N) {
-    Saver->BeforeTick = [this, N](size_t f) {
+    Saver->AfterFrame = [this, N](size_t f) {
       if (f == N) Env.Application.Post(THeadlessMessage::KeyDown('Q'));
     };
   }
   THeadlessWindow& Window() { return *Env.Application.MainWindow; }
   void PlugInJoystick() {
     THeadlessJoy& j = Env.Joystick.Joys[0];
-    j.CapsResult = j.PosResult = JoyNoError;
-    j.Caps.wXmax = j.Caps.wYmax = 65535;
-    j.Pos.wXpos = j.Pos.wYpos = 32767;
+    j.Plugged = true;
+    j.Range = {0, 65535, 0, 65535};
+    j.Position = {32767, 32767, 0};
   }
 };
 
@@ -167,7 +168,7 @@ TEST_F(PgSaverFTest, HeldJoystickControlsFillKeysAndRestTheAutopilot) {
   THeadlessJoy& j = Env.Joystick.Joys[0];
   struct TStep {
     uint32_t X, Y, Buttons;
-    std::array<bool, 6> Keys;  // left, right, up, down, fire, bomb
+    TKeys Keys;  // left, right, up, down, fire, bomb
   };
   const TStep steps[] = {
       {0, 32767, 0, {true, false, false, false, false, false}},
@@ -180,13 +181,9 @@ TEST_F(PgSaverFTest, HeldJoystickControlsFillKeysAndRestTheAutopilot) {
   };
   // Each frame's joystick state is set at the end of the frame before, so
   // that the frame's one poll reads it.
-  auto set = [&](size_t i) {
-    j.Pos.wXpos = steps[i].X;
-    j.Pos.wYpos = steps[i].Y;
-    j.Pos.wButtons = steps[i].Buttons;
-  };
+  auto set = [&](size_t i) { j.Position = {steps[i].X, steps[i].Y, steps[i].Buttons}; };
   set(0);
-  Saver->BeforeTick = [&](size_t f) {
+  Saver->AfterFrame = [&](size_t f) {
     if (f + 1 < std::size(steps))
       set(f + 1);
     else
@@ -194,19 +191,20 @@ TEST_F(PgSaverFTest, HeldJoystickControlsFillKeysAndRestTheAutopilot) {
   };
   Env.Application.Run();
   ASSERT_EQ(Saver->Frames.size(), std::size(steps));
+  // Input sets 2000, the frame counts it to 1999 before the tick, and the
+  // tick's own countdown leaves 1998.
   for (size_t i = 0; i + 1 < std::size(steps); ++i) {
     EXPECT_EQ(Saver->Frames[i].Keys, steps[i].Keys) << "frame " << i;
-    EXPECT_EQ(Saver->Frames[i].ManualTicks, 1999) << "frame " << i;
+    EXPECT_EQ(Saver->Frames[i].ManualTicks, 1998) << "frame " << i;
   }
   EXPECT_EQ(Saver->Frames.back().Keys, steps[std::size(steps) - 1].Keys);
-  EXPECT_LT(Saver->Frames.back().ManualTicks, 1999);
-  EXPECT_GT(Saver->Frames.back().ManualTicks, 1990);
-  EXPECT_EQ(j.PosCalls, static_cast<int32_t>(std::size(steps))) << "one poll per frame";
+  EXPECT_EQ(Saver->Frames.back().ManualTicks, 1996) << "no input: two less a frame";
+  EXPECT_EQ(j.PositionReads, static_cast<int32_t>(std::size(steps))) << "one poll per frame";
 }
 
 TEST_F(PgSaverFTest, LongFrameIsFollowedAtOnceAfterOneDispatch) {
   Open();
-  Saver->BeforeTick = [this](size_t f) {
+  Saver->AfterFrame = [this](size_t f) {
     if (f == 2) Env.Clock.Advance(80);  // this frame's work takes 80 ms
     if (f == 5) Env.Application.Post(THeadlessMessage::Click());
   };
@@ -233,7 +231,7 @@ TEST_F(PgSaverFTest, FramesKeepTheirLengthAcrossTheTickWrap) {
 
 TEST_F(PgSaverFTest, RepaintDuringTheLoopDrawsNothing) {
   Open();
-  Saver->BeforeTick = [this](size_t f) {
+  Saver->AfterFrame = [this](size_t f) {
     if (f < 4) Env.Application.Post(THeadlessMessage::Paint());
     if (f == 4) Env.Application.Post(THeadlessMessage::Click());
   };
