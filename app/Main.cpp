@@ -40,7 +40,7 @@ void RunWindowed(TApplicationService& App, const std::function<std::unique_ptr<T
 
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms) {
   SetServices(S);
-  if (S.Guard && S.Guard->CreateGuard(GuardName) == grAlreadyExists) return 0;
+  if (S.Guard->CreateGuard(GuardName) == grAlreadyExists) return 0;
   TApplicationService& app = *S.Application;
   switch (ChooseMode(Args)) {
     case rmPassword:
@@ -52,7 +52,7 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const T
       app.Initialize();
       app.SetTitle(SaverTitle);
       // No taskbar button and no entry in the task switcher for the saver.
-      app.SetExStyle(app.GetExStyle() | ExStyleToolWindow);
+      app.HideFromTaskbar();
       RunWindowed(app, Forms.CreateSaver);
       break;
     case rmSettings:

@@ -1,6 +1,6 @@
 #include "app/SettingF.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/IntText.h"
 #include "platform/Resources.h"
 #include "platform/forms/StdControls.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TBitmap;
 struct TRect;
@@ -131,9 +132,6 @@ class TNativeWindow {
 
 // ---------------------------------------------------------------- application object
 
-// Extended window style bit that keeps a window off the taskbar and the task
-// switcher.
-constexpr int32_t ExStyleToolWindow = 0x80;  // WS_EX_TOOLWINDOW
 // Message box flags: a single OK button.
 constexpr uint32_t MessageBoxOk = 0;  // MB_OK
 
@@ -144,9 +142,9 @@ class TApplicationService {
   // The program's entry in the task list (UTF-8).
   virtual void SetTitle(const std::string& Title) = 0;
   virtual std::string Title() const = 0;
-  // Extended window style of the application's own hidden top-level window.
-  virtual int32_t GetExStyle() = 0;
-  virtual void SetExStyle(int32_t Style) = 0;
+  // Keeps the program off the taskbar and out of the task switcher, for the
+  // windows it makes from now on and for its own application window.
+  virtual void HideFromTaskbar() = 0;
   // Makes a window whose events go to Events (which must outlive it). The
   // first window made becomes the main window.
   virtual std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
@@ -172,49 +170,63 @@ class TApplicationService {
 class TDesktopService {
  public:
   virtual ~TDesktopService() = default;
-  // The desktop window (its rectangle is the primary screen).
-  virtual THandle GetDesktopWindow() = 0;
-  virtual bool GetWindowRect(THandle Wnd, TRect& Rect) = 0;
-  // Copies the Width x Height pixels at (0, 0) of the window's image to (0, 0)
-  // of Dest (already that size or larger), as a SRCCOPY blit does.
-  virtual bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) = 0;
+  // The primary screen, as (0, 0, width, height); false when there is none.
+  virtual bool ScreenRect(TRect& Rect) = 0;
+  // Copies the screen's image at (0, 0), as much as fits, to (0, 0) of Dest,
+  // as a SRCCOPY blit of the desktop does; what the screen does not cover
+  // reads black. False when no image could be had (Dest then black).
+  virtual bool CopyScreen(TBitmap& Dest) = 0;
 };
 
 // ---------------------------------------------------------------- joystick and keyboard
 
-constexpr uint32_t JoyNoError = 0;      // JOYERR_NOERROR
-constexpr uint32_t JoyUnplugged = 167;  // JOYERR_UNPLUGGED
-
-// The capability record; only the axis ranges are read by the core.
-struct TJoyCaps {
-  uint16_t wMid = 0, wPid = 0;
-  uint32_t wXmin = 0, wXmax = 0;
-  uint32_t wYmin = 0, wYmax = 0;
-  uint32_t wZmin = 0, wZmax = 0;
-  uint32_t wNumButtons = 0;
+// The two axes' ranges of a joystick, as its driver reports them.
+struct TJoyRange {
+  uint32_t XMin = 0, XMax = 0, YMin = 0, YMax = 0;
 };
 
-// The position record.
-struct TJoyInfo {
-  uint32_t wXpos = 0, wYpos = 0, wZpos = 0;
-  uint32_t wButtons = 0;  // bit 0 first button, bit 1 second
+// Where a joystick stands: its two axes and its buttons (bit 0 the first).
+struct TJoyPosition {
+  uint32_t XPos = 0, YPos = 0, Buttons = 0;
 };
 
+// Joysticks by number: 0 the first, 1 the second.
 class TJoystickService {
  public:
   virtual ~TJoystickService() = default;
-  // Both return 0 (JoyNoError) on success and fill the record; any other
-  // value is a failure and leaves the record unspecified.
-  virtual uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) = 0;
-  virtual uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) = 0;
+  // Both fill the record and return true when the joystick can be read;
+  // false when it is absent or unplugged, leaving the record unspecified.
+  virtual bool GetRange(uint32_t JoyID, TJoyRange& Range) = 0;
+  virtual bool GetPosition(uint32_t JoyID, TJoyPosition& Position) = 0;
 };
 
 class TKeyStateService {
  public:
   virtual ~TKeyStateService() = default;
-  // State of a Windows virtual key for the whole system: bit 0x8000 is set
-  // while it is down. Code 0 never reads as down.
-  virtual uint16_t GetAsyncKeyState(uint16_t VKey) = 0;
+  // Whether a key (platform/KeyCodes.h) is down now, for the whole system;
+  // code 0 never is.
+  virtual bool IsKeyDown(uint16_t VKey) = 0;
+};
+
+// ---------------------------------------------------------------- resources
+
+// The bytes of one resource; Data is null when there is no such resource.
+struct TResourceData {
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+  bool Found() const { return Data != nullptr; }
+};
+
+// The executable's named resources: the sprite sheets "CHARA" and "SHOT" and
+// the form descriptions, by name (ASCII letters compared without case, as
+// resource names are on Windows).
+class TResourceService {
+ public:
+  virtual ~TResourceService() = default;
+  virtual TResourceData ResourceBytes(std::string_view Name) = 0;
+  // Loads the bitmap resource Name into Bitmap as 0x00RRGGBB words; false
+  // (Bitmap unchanged) when there is no such resource or no readable bitmap.
+  virtual bool LoadBitmap(TBitmap& Bitmap, std::string_view Name) = 0;
 };
 
 // ---------------------------------------------------------------- the set of services
@@ -228,10 +240,15 @@ struct TServices {
   TDesktopService* Desktop = nullptr;
   TJoystickService* Joystick = nullptr;
   TKeyStateService* KeyState = nullptr;
+  TResourceService* Resources = nullptr;
 };
 
 // The services of this process. The backend that owns them installs them
-// before the core runs and keeps them alive while it does; installing also
-// makes the application's ProcessMessages the busy guard's dispatch.
+// before the core runs and keeps them alive while it does, so the core uses
+// them without checking: every one is required, and installing a table that
+// lacks one ends the process with a message naming it. Installing also makes
+// the application's ProcessMessages the busy guard's dispatch.
 const TServices& Services();
 void SetServices(const TServices& S);
+// Uninstalls the services (a backend going away).
+void ClearServices();

@@ -92,7 +92,7 @@ bool TForm::Open(std::string_view Description, const TClassTable& Classes, std::
   style.Top = Top;
   style.ClientWidth = Width;
   style.ClientHeight = Height;
-  if (Services().Application) FWindow = Services().Application->CreateFormWindow(style, *this);
+  FWindow = Services().Application->CreateFormWindow(style, *this);
   if (OnCreate) OnCreate(this);
   return true;
 }

@@ -198,37 +198,35 @@ void THeadlessApplication::WaitMessage(uint32_t TimeoutMs) {
 
 // ---------------------------------------------------------------- devices
 
-uint32_t THeadlessJoystick::JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) {
-  if (JoyID >= Joys.size()) return JoyUnplugged;
+bool THeadlessJoystick::GetRange(uint32_t JoyID, TJoyRange& Range) {
+  if (JoyID >= Joys.size()) return false;
   THeadlessJoy& j = Joys[JoyID];
-  ++j.CapsCalls;
-  if (j.CapsResult != JoyNoError) {
-    Caps.wXmin = Caps.wXmax = Caps.wYmin = Caps.wYmax = 0xDEADBEEF;
-    return j.CapsResult;
+  ++j.RangeReads;
+  if (!j.Plugged) {
+    // Callers must not use the record then; make sure a test would notice.
+    Range.XMin = Range.XMax = Range.YMin = Range.YMax = 0xDEADBEEF;
+    return false;
   }
-  Caps = j.Caps;
-  return JoyNoError;
+  Range = j.Range;
+  return true;
 }
 
-uint32_t THeadlessJoystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
-  if (JoyID >= Joys.size()) return JoyUnplugged;
+bool THeadlessJoystick::GetPosition(uint32_t JoyID, TJoyPosition& Position) {
+  if (JoyID >= Joys.size()) return false;
   THeadlessJoy& j = Joys[JoyID];
-  ++j.PosCalls;
-  if (j.PosResult != JoyNoError) {
-    Info.wXpos = Info.wYpos = Info.wZpos = 0xDEADBEEF;
-    Info.wButtons = 0xFFFFFFFF;
-    return j.PosResult;
+  ++j.PositionReads;
+  if (!j.Plugged) {
+    Position.XPos = Position.YPos = 0xDEADBEEF;
+    Position.Buttons = 0xFFFFFFFF;
+    return false;
   }
-  Info = j.Pos;
-  return JoyNoError;
+  Position = j.Position;
+  return true;
 }
 
-uint16_t THeadlessKeyState::GetAsyncKeyState(uint16_t VKey) {
+bool THeadlessKeyState::IsKeyDown(uint16_t VKey) {
   ++Reads;
-  if (VKey == 0) return 0;
-  uint16_t state = Down.count(VKey) ? 0x8000 : 0;
-  if (PressedSince.erase(VKey)) state |= 1;
-  return state;
+  return VKey != 0 && Down.count(VKey) != 0;
 }
 
 // ---------------------------------------------------------------- all together
@@ -247,7 +245,7 @@ THeadlessServices::THeadlessServices() {
 }
 
 THeadlessServices::~THeadlessServices() {
-  if (Services().Application == &Application) SetServices(TServices());
+  if (Services().Application == &Application) ClearServices();
   std::error_code ec;
   std::filesystem::remove_all(Folder, ec);
 }
@@ -262,6 +260,7 @@ TServices THeadlessServices::Table() {
   s.Desktop = &Desktop;
   s.Joystick = &Joystick;
   s.KeyState = &KeyState;
+  s.Resources = &Resources;
   return s;
 }
 

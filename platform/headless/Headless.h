@@ -16,6 +16,7 @@
 
 #include "platform/IniProfile.h"
 #include "platform/Services.h"
+#include "resources/EmbeddedResources.h"
 
 class TBitmap;
 
@@ -97,8 +98,7 @@ class THeadlessApplication : public TApplicationService {
   void Initialize() override { Initialized = true; }
   void SetTitle(const std::string& ATitle) override { FTitle = ATitle; }
   std::string Title() const override { return FTitle; }
-  int32_t GetExStyle() override { return ExStyle; }
-  void SetExStyle(int32_t Style) override { ExStyle = Style; }
+  void HideFromTaskbar() override { HiddenFromTaskbar = true; }
   std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
                                                   TWindowEvents& Events) override;
   // Shows the main window (an activation and a paint are queued), then
@@ -119,7 +119,7 @@ class THeadlessApplication : public TApplicationService {
 
   // Records.
   bool Initialized = false;
-  int32_t ExStyle = 0;
+  bool HiddenFromTaskbar = false;
   int32_t CursorCount = 0;
   int64_t Dispatches = 0;       // ProcessMessages calls
   std::vector<uint32_t> Waits;  // WaitMessage timeouts, in order
@@ -152,30 +152,26 @@ class THeadlessApplication : public TApplicationService {
   void Deliver(THeadlessMessage& Message);
 };
 
-// One scripted joystick. Fails (unplugged) until told otherwise; a failed
-// read scribbles over the record, since callers must not use it then.
+// One scripted joystick: unplugged (every read fails) until a test plugs it in.
 struct THeadlessJoy {
-  uint32_t CapsResult = JoyUnplugged;
-  TJoyCaps Caps;
-  uint32_t PosResult = JoyUnplugged;
-  TJoyInfo Pos;
-  int32_t CapsCalls = 0;
-  int32_t PosCalls = 0;
+  bool Plugged = false;
+  TJoyRange Range;
+  TJoyPosition Position;
+  int32_t RangeReads = 0;
+  int32_t PositionReads = 0;
 };
 
 class THeadlessJoystick : public TJoystickService {
  public:
-  uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) override;
-  uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) override;
+  bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
+  bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
   std::array<THeadlessJoy, 2> Joys;
 };
 
 class THeadlessKeyState : public TKeyStateService {
  public:
-  uint16_t GetAsyncKeyState(uint16_t VKey) override;
+  bool IsKeyDown(uint16_t VKey) override;
   std::set<uint16_t> Down;
-  // Keys whose "pressed since the last call" bit (bit 0) reads set once.
-  std::set<uint16_t> PressedSince;
   int64_t Reads = 0;
 };
 
@@ -185,14 +181,13 @@ class THeadlessDesktop : public TDesktopService {
  public:
   THeadlessDesktop();
   ~THeadlessDesktop() override;
-  THandle GetDesktopWindow() override { return Handle; }
-  bool GetWindowRect(THandle Wnd, TRect& Rect) override;
-  bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) override;
+  bool ScreenRect(TRect& Rect) override;
+  bool CopyScreen(TBitmap& Dest) override;
 
-  // Sets the image (and the rectangle to its size).
+  // Sets the image (and the screen to its size).
   void SetImage(const TBitmap& Image);
-  THandle Handle = 0x10010;
-  int32_t RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;
+  int32_t ScreenW = 0, ScreenH = 0;
+  bool HasScreen = true;  // false: no screen at all
   std::unique_ptr<TBitmap> Image;
   int32_t Copies = 0;
 };
@@ -219,4 +214,5 @@ class THeadlessServices {
   THeadlessDesktop Desktop;
   THeadlessJoystick Joystick;
   THeadlessKeyState KeyState;
+  TEmbeddedResources Resources;
 };

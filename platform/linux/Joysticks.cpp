@@ -28,33 +28,25 @@ SDL_Joystick* TSdlJoysticks::Attached(uint32_t JoyID) {
   return j;
 }
 
-uint32_t TSdlJoysticks::GetDevCaps(uint32_t JoyID, TJoyRange& Caps) {
-  if (JoyID >= FSticks.size()) return JOYERR_PARMS;
-  if (Attached(JoyID) == nullptr) return JOYERR_UNPLUGGED;
-  Caps = TJoyRange{0, 65535, 0, 65535};
-  return JOYERR_NOERROR;
+bool TSdlJoysticks::GetRange(uint32_t JoyID, TJoyRange& Range) {
+  if (JoyID >= FSticks.size() || Attached(JoyID) == nullptr) return false;
+  Range = TJoyRange{0, 65535, 0, 65535};
+  return true;
 }
 
-uint32_t TSdlJoysticks::GetPos(uint32_t JoyID, TJoyPosition& Pos) {
-  if (JoyID >= FSticks.size()) return JOYERR_PARMS;
+bool TSdlJoysticks::GetPosition(uint32_t JoyID, TJoyPosition& Position) {
+  if (JoyID >= FSticks.size()) return false;
   SDL_Joystick* j = Attached(JoyID);
-  if (j == nullptr) return JOYERR_UNPLUGGED;
+  if (j == nullptr) return false;
   auto axis = [j](int i) -> uint32_t {
     if (i >= SDL_JoystickNumAxes(j)) return 32768;  // centre, as a missing axis rests
     return static_cast<uint32_t>(SDL_JoystickGetAxis(j, i) + 32768);
   };
-  Pos.XPos = axis(0);
-  Pos.YPos = axis(1);
-  Pos.ZPos = axis(2);
-  Pos.Buttons = 0;
+  Position.XPos = axis(0);
+  Position.YPos = axis(1);
+  Position.Buttons = 0;
   int n = SDL_JoystickNumButtons(j);
   for (int b = 0; b < n && b < 32; ++b)
-    if (SDL_JoystickGetButton(j, b)) Pos.Buttons |= 1u << b;
-  return JOYERR_NOERROR;
-}
-
-uint32_t TSdlJoysticks::NumButtons(uint32_t JoyID) {
-  if (JoyID >= FSticks.size() || FSticks[JoyID] == nullptr) return 0;
-  int n = SDL_JoystickNumButtons(FSticks[JoyID]);
-  return n > 0 ? static_cast<uint32_t>(n) : 0;
+    if (SDL_JoystickGetButton(j, b)) Position.Buttons |= 1u << b;
+  return true;
 }

@@ -43,9 +43,8 @@ std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindow
     return w;
   }
   auto w = std::make_unique<TSdlFormWindow>(*this, Events);
-  // The saver has taken itself off the taskbar through the application
-  // window's tool-window bit; on X11 each window carries that hint itself.
-  if (!w->Create(Style, (FExStyle & ExStyleToolWindow) != 0)) {
+  // On X11 each window carries the hint that keeps it off the taskbar.
+  if (!w->Create(Style, FHideFromTaskbar)) {
     std::fprintf(stderr, "Pelgrim: cannot open a window: %s\n", SDL_GetError());
     return nullptr;
   }

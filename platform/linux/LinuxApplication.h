@@ -32,8 +32,7 @@ class TLinuxApplication : public TApplicationService {
   void Initialize() override {}
   void SetTitle(const std::string& Title) override { FTitle = Title; }
   std::string Title() const override { return FTitle; }
-  int32_t GetExStyle() override { return FExStyle; }
-  void SetExStyle(int32_t Style) override { FExStyle = Style; }
+  void HideFromTaskbar() override { FHideFromTaskbar = true; }
   std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
                                                   TWindowEvents& Events) override;
   void Run() override;
@@ -55,7 +54,7 @@ class TLinuxApplication : public TApplicationService {
   void DispatchSdl();
 
   std::string FTitle;
-  int32_t FExStyle = 0;
+  bool FHideFromTaskbar = false;
   int32_t FCursorCount = 0;
   int32_t FOriginX = 0, FOriginY = 0;
   TFormWindowMaker FFramedMaker;

@@ -24,26 +24,16 @@ TScreenRect TLinuxDesktop::Primary() {
   return FPrimary;
 }
 
-THandle TLinuxDesktop::GetDesktopWindow() {
-  Display* d = FX.Get();
-  // Without X the handle only has to differ from "none".
-  return d != nullptr ? static_cast<THandle>(DefaultRootWindow(d)) : 1;
-}
-
-bool TLinuxDesktop::GetWindowRect(THandle, TRect& R) {
+bool TLinuxDesktop::ScreenRect(TRect& R) {
   TScreenRect p = Primary();
   if (!FHavePrimary) return false;
   R = Rect(0, 0, p.W, p.H);
   return true;
 }
 
-bool TLinuxDesktop::CopyWindowImage(THandle, TBitmap& Dest, int32_t Width, int32_t Height) {
-  if (Width > Dest.Width()) Width = Dest.Width();
-  if (Height > Dest.Height()) Height = Dest.Height();
-  if (Width <= 0 || Height <= 0) return false;
+bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
+  if (Dest.Width() <= 0 || Dest.Height() <= 0) return false;
   TScreenRect p = Primary();
-  TScreenRect r{p.X, p.Y, Width, Height};
-  const size_t stride = Height > 1 ? static_cast<size_t>(Dest.ScanLine(1) - Dest.ScanLine(0))
-                                   : static_cast<size_t>(Width);
-  return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), stride);
+  TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
+  return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
 }

@@ -49,44 +49,29 @@ Display* TXConnection::Get() {
 TLinuxJoystick::TLinuxJoystick() = default;
 TLinuxJoystick::~TLinuxJoystick() = default;
 
-uint32_t TLinuxJoystick::JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) {
+TSdlJoysticks& TLinuxJoystick::Sticks() {
   if (!FSticks) FSticks = std::make_unique<TSdlJoysticks>();
-  TJoyRange r;
-  uint32_t res = FSticks->GetDevCaps(JoyID, r);
-  if (res != JOYERR_NOERROR) return res;
-  Caps = TJoyCaps{};
-  Caps.wXmin = r.XMin;
-  Caps.wXmax = r.XMax;
-  Caps.wYmin = r.YMin;
-  Caps.wYmax = r.YMax;
-  Caps.wZmin = 0;
-  Caps.wZmax = 65535;
-  Caps.wNumButtons = FSticks->NumButtons(JoyID);
-  return JoyNoError;
+  return *FSticks;
 }
 
-uint32_t TLinuxJoystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
-  if (!FSticks) FSticks = std::make_unique<TSdlJoysticks>();
-  TJoyPosition p;
-  uint32_t res = FSticks->GetPos(JoyID, p);
-  if (res != JOYERR_NOERROR) return res;
-  Info.wXpos = p.XPos;
-  Info.wYpos = p.YPos;
-  Info.wZpos = p.ZPos;
-  Info.wButtons = p.Buttons;
-  return JoyNoError;
+bool TLinuxJoystick::GetRange(uint32_t JoyID, TJoyRange& Range) {
+  return Sticks().GetRange(JoyID, Range);
+}
+
+bool TLinuxJoystick::GetPosition(uint32_t JoyID, TJoyPosition& Position) {
+  return Sticks().GetPosition(JoyID, Position);
 }
 
 TLinuxKeyState::TLinuxKeyState(TXConnection& X) : FX(X) {}
 TLinuxKeyState::~TLinuxKeyState() = default;
 
-uint16_t TLinuxKeyState::GetAsyncKeyState(uint16_t VKey) {
+bool TLinuxKeyState::IsKeyDown(uint16_t VKey) {
   if (!FMap) {
     Display* d = FX.Get();
-    if (d == nullptr) return 0;
+    if (d == nullptr) return false;
     FMap = std::make_unique<TVirtualKeyMap>(d);
   }
-  return static_cast<uint16_t>(FMap->AsyncKeyState(VKey));
+  return FMap->IsKeyDown(VKey);
 }
 
 TLinuxServices::TLinuxServices() : FDesktop(FX, FApplication), FKeyState(FX) {}
@@ -106,5 +91,6 @@ TServices TLinuxServices::Table() {
   s.Desktop = &FDesktop;
   s.Joystick = &FJoystick;
   s.KeyState = &FKeyState;
+  s.Resources = &FResources;
   return s;
 }

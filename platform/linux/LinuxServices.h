@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/linux/InstanceGuard.h"
 #include "platform/linux/LinuxApplication.h"
+#include "resources/EmbeddedResources.h"
 
 typedef struct _XDisplay Display;
 class TSdlJoysticks;
@@ -49,9 +50,8 @@ class TXConnection {
 class TLinuxDesktop : public TDesktopService {
  public:
   TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
-  THandle GetDesktopWindow() override;
-  bool GetWindowRect(THandle Wnd, TRect& Rect) override;
-  bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) override;
+  bool ScreenRect(TRect& Rect) override;
+  bool CopyScreen(TBitmap& Dest) override;
 
  private:
   // The primary screen, found once; its corner becomes the application's
@@ -67,10 +67,11 @@ class TLinuxJoystick : public TJoystickService {
  public:
   TLinuxJoystick();
   ~TLinuxJoystick() override;
-  uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) override;
-  uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) override;
+  bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
+  bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
 
  private:
+  TSdlJoysticks& Sticks();
   std::unique_ptr<TSdlJoysticks> FSticks;  // SDL's joystick subsystem, started on first use
 };
 
@@ -78,7 +79,7 @@ class TLinuxKeyState : public TKeyStateService {
  public:
   explicit TLinuxKeyState(TXConnection& X);
   ~TLinuxKeyState() override;
-  uint16_t GetAsyncKeyState(uint16_t VKey) override;
+  bool IsKeyDown(uint16_t VKey) override;
 
  private:
   TXConnection& FX;
@@ -104,4 +105,5 @@ class TLinuxServices {
   TLinuxDesktop FDesktop;
   TLinuxJoystick FJoystick;
   TLinuxKeyState FKeyState;
+  TEmbeddedResources FResources;
 };

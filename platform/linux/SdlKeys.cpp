@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/KeyCodes.h"
+
 uint16_t VirtualKeyOfScancode(int Scancode) {
   // By scancode, not keycode: the Windows code names the key's place, the way
   // the keyboard layouts of the game input pick keys.
@@ -11,100 +13,100 @@ uint16_t VirtualKeyOfScancode(int Scancode) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
     return static_cast<uint16_t>('1' + s - SDL_SCANCODE_1);
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
-    return static_cast<uint16_t>(0x70 + s - SDL_SCANCODE_F1);
+    return static_cast<uint16_t>(vkF1 + s - SDL_SCANCODE_F1);
   if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
-    return static_cast<uint16_t>(0x61 + s - SDL_SCANCODE_KP_1);
+    return static_cast<uint16_t>(vkNumpad1 + s - SDL_SCANCODE_KP_1);
   switch (s) {
     case SDL_SCANCODE_0:
       return '0';
     case SDL_SCANCODE_KP_0:
-      return 0x60;
+      return vkNumpad0;
     case SDL_SCANCODE_BACKSPACE:
-      return 0x08;
+      return vkBack;
     case SDL_SCANCODE_TAB:
-      return 0x09;
+      return vkTab;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      return 0x0D;
+      return vkReturn;
     case SDL_SCANCODE_LSHIFT:
     case SDL_SCANCODE_RSHIFT:
-      return 0x10;
+      return vkShift;
     case SDL_SCANCODE_LCTRL:
     case SDL_SCANCODE_RCTRL:
-      return 0x11;
+      return vkControl;
     case SDL_SCANCODE_LALT:
     case SDL_SCANCODE_RALT:
-      return 0x12;
+      return vkMenu;
     case SDL_SCANCODE_PAUSE:
-      return 0x13;
+      return vkPause;
     case SDL_SCANCODE_CAPSLOCK:
-      return 0x14;
+      return vkCapital;
     case SDL_SCANCODE_ESCAPE:
-      return 0x1B;
+      return vkEscape;
     case SDL_SCANCODE_SPACE:
-      return 0x20;
+      return vkSpace;
     case SDL_SCANCODE_PAGEUP:
-      return 0x21;
+      return vkPrior;
     case SDL_SCANCODE_PAGEDOWN:
-      return 0x22;
+      return vkNext;
     case SDL_SCANCODE_END:
-      return 0x23;
+      return vkEnd;
     case SDL_SCANCODE_HOME:
-      return 0x24;
+      return vkHome;
     case SDL_SCANCODE_LEFT:
-      return 0x25;
+      return vkLeft;
     case SDL_SCANCODE_UP:
-      return 0x26;
+      return vkUp;
     case SDL_SCANCODE_RIGHT:
-      return 0x27;
+      return vkRight;
     case SDL_SCANCODE_DOWN:
-      return 0x28;
+      return vkDown;
     case SDL_SCANCODE_INSERT:
-      return 0x2D;
+      return vkInsert;
     case SDL_SCANCODE_DELETE:
-      return 0x2E;
+      return vkDelete;
     case SDL_SCANCODE_KP_MULTIPLY:
-      return 0x6A;
+      return vkMultiply;
     case SDL_SCANCODE_KP_PLUS:
-      return 0x6B;
+      return vkAdd;
     case SDL_SCANCODE_KP_MINUS:
-      return 0x6D;
+      return vkSubtract;
     case SDL_SCANCODE_KP_PERIOD:
-      return 0x6E;
+      return vkDecimal;
     case SDL_SCANCODE_KP_DIVIDE:
-      return 0x6F;
+      return vkDivide;
     case SDL_SCANCODE_NUMLOCKCLEAR:
-      return 0x90;
+      return vkNumLock;
     case SDL_SCANCODE_SCROLLLOCK:
-      return 0x91;
+      return vkScroll;
     case SDL_SCANCODE_LGUI:
-      return 0x5B;
+      return vkLWin;
     case SDL_SCANCODE_RGUI:
-      return 0x5C;
+      return vkRWin;
     case SDL_SCANCODE_APPLICATION:
-      return 0x5D;
+      return vkApps;
     case SDL_SCANCODE_SEMICOLON:
-      return 0xBA;
+      return vkOem1;
     case SDL_SCANCODE_EQUALS:
-      return 0xBB;
+      return vkOemPlus;
     case SDL_SCANCODE_COMMA:
-      return 0xBC;
+      return vkOemComma;
     case SDL_SCANCODE_MINUS:
-      return 0xBD;
+      return vkOemMinus;
     case SDL_SCANCODE_PERIOD:
-      return 0xBE;
+      return vkOemPeriod;
     case SDL_SCANCODE_SLASH:
-      return 0xBF;
+      return vkOem2;
     case SDL_SCANCODE_GRAVE:
-      return 0xC0;
+      return vkOem3;
     case SDL_SCANCODE_LEFTBRACKET:
-      return 0xDB;
+      return vkOem4;
     case SDL_SCANCODE_BACKSLASH:
-      return 0xDC;
+      return vkOem5;
     case SDL_SCANCODE_RIGHTBRACKET:
-      return 0xDD;
+      return vkOem6;
     case SDL_SCANCODE_APOSTROPHE:
-      return 0xDE;
+      return vkOem7;
     default:
       return 0;
   }

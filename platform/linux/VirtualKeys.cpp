@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/KeyCodes.h"
+
 std::vector<unsigned long> KeysymsOfVirtualKey(uint16_t Vk) {
   const unsigned long v = Vk;
   // Num Lock off turns the keypad keys into these; index is the digit.
@@ -13,68 +15,69 @@ std::vector<unsigned long> KeysymsOfVirtualKey(uint16_t Vk) {
                                                XK_KP_Up,     XK_KP_Prior};
   if (Vk >= 'A' && Vk <= 'Z') return {XK_a + (v - 'A'), XK_A + (v - 'A')};
   if (Vk >= '0' && Vk <= '9') return {XK_0 + (v - '0')};
-  if (Vk >= 0x60 && Vk <= 0x69) return {XK_KP_0 + (v - 0x60), kKeypadOff[v - 0x60]};
-  if (Vk >= 0x70 && Vk <= 0x87) return {XK_F1 + (v - 0x70)};
+  if (Vk >= vkNumpad0 && Vk <= vkNumpad9)
+    return {XK_KP_0 + (v - vkNumpad0), kKeypadOff[v - vkNumpad0]};
+  if (Vk >= vkF1 && Vk <= vkF24) return {XK_F1 + (v - vkF1)};
   switch (Vk) {
-    case 0x08:
+    case vkBack:
       return {XK_BackSpace};
-    case 0x09:
+    case vkTab:
       return {XK_Tab, XK_ISO_Left_Tab};
-    case 0x0D:
+    case vkReturn:
       return {XK_Return, XK_KP_Enter};  // Windows has one code for both Enter keys
-    case 0x10:
+    case vkShift:
       return {XK_Shift_L, XK_Shift_R};
-    case 0x11:
+    case vkControl:
       return {XK_Control_L, XK_Control_R};
-    case 0x12:
+    case vkMenu:
       return {XK_Alt_L, XK_Alt_R};
-    case 0x13:
+    case vkPause:
       return {XK_Pause};
-    case 0x14:
+    case vkCapital:
       return {XK_Caps_Lock};
-    case 0x1B:
+    case vkEscape:
       return {XK_Escape};
-    case 0x20:
+    case vkSpace:
       return {XK_space, XK_KP_Space};
-    case 0x21:
+    case vkPrior:
       return {XK_Prior};
-    case 0x22:
+    case vkNext:
       return {XK_Next};
-    case 0x23:
+    case vkEnd:
       return {XK_End};
-    case 0x24:
+    case vkHome:
       return {XK_Home};
-    case 0x25:
+    case vkLeft:
       return {XK_Left};
-    case 0x26:
+    case vkUp:
       return {XK_Up};
-    case 0x27:
+    case vkRight:
       return {XK_Right};
-    case 0x28:
+    case vkDown:
       return {XK_Down};
-    case 0x2D:
+    case vkInsert:
       return {XK_Insert};
-    case 0x2E:
+    case vkDelete:
       return {XK_Delete};
-    case 0x6A:
+    case vkMultiply:
       return {XK_KP_Multiply};
-    case 0x6B:
+    case vkAdd:
       return {XK_KP_Add};
-    case 0x6D:
+    case vkSubtract:
       return {XK_KP_Subtract};
-    case 0x6E:
+    case vkDecimal:
       return {XK_KP_Decimal, XK_KP_Delete};
-    case 0x6F:
+    case vkDivide:
       return {XK_KP_Divide};
-    case 0x90:
+    case vkNumLock:
       return {XK_Num_Lock};
-    case 0xA0:
+    case vkLShift:
       return {XK_Shift_L};
-    case 0xA1:
+    case vkRShift:
       return {XK_Shift_R};
-    case 0xA2:
+    case vkLControl:
       return {XK_Control_L};
-    case 0xA3:
+    case vkRControl:
       return {XK_Control_R};
     default:
       return {};
@@ -102,13 +105,13 @@ TVirtualKeyMap::TVirtualKeyMap(Display* Dpy) : FDpy(Dpy) {
   XFree(syms);
 }
 
-int16_t TVirtualKeyMap::AsyncKeyState(uint16_t Vk) const {
-  if (FDpy == nullptr || Vk == 0 || Vk > 0xFF) return 0;
+bool TVirtualKeyMap::IsKeyDown(uint16_t Vk) const {
+  if (FDpy == nullptr || Vk == 0 || Vk > 0xFF) return false;
   const auto& codes = FCodes[Vk];
-  if (codes.empty()) return 0;
+  if (codes.empty()) return false;
   char keys[32];
   XQueryKeymap(FDpy, keys);
   for (uint8_t code : codes)
-    if ((keys[code >> 3] >> (code & 7)) & 1) return static_cast<int16_t>(0x8000);
-  return 0;
+    if ((keys[code >> 3] >> (code & 7)) & 1) return true;
+  return false;
 }

@@ -18,8 +18,8 @@ class TVirtualKeyMap {
   // Reads Dpy's keyboard mapping once; the mapping is looked up per code.
   explicit TVirtualKeyMap(Display* Dpy);
 
-  // The state word of GetAsyncKeyState: 0x8000 while a key of Vk is down.
-  int16_t AsyncKeyState(uint16_t Vk) const;
+  // Whether a key of Vk is down now.
+  bool IsKeyDown(uint16_t Vk) const;
 
   // The keycodes that carry one of Vk's keysyms on any group or level.
   const std::vector<uint8_t>& KeyCodes(uint16_t Vk) const { return FCodes[Vk & 0xFF]; }

@@ -78,12 +78,12 @@ void TWin32Application::SetTitle(const std::string& Title) {
   if (FAppWnd) SetWindowTextW(FAppWnd, Widen(Title).c_str());
 }
 
-int32_t TWin32Application::GetExStyle() {
-  return FAppWnd ? static_cast<int32_t>(GetWindowLongA(FAppWnd, GWL_EXSTYLE)) : 0;
-}
-
-void TWin32Application::SetExStyle(int32_t Style) {
-  if (FAppWnd) SetWindowLongA(FAppWnd, GWL_EXSTYLE, Style);
+void TWin32Application::HideFromTaskbar() {
+  // The application window carries the taskbar button; as a tool window it
+  // has none and no place in the task switcher either.
+  if (!FAppWnd) return;
+  const LONG style = GetWindowLongA(FAppWnd, GWL_EXSTYLE);
+  SetWindowLongA(FAppWnd, GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
 }
 
 std::unique_ptr<TNativeWindow> TWin32Application::CreateFormWindow(const TWindowStyle& Style,

@@ -23,8 +23,7 @@ class TWin32Application : public TApplicationService {
   void Initialize() override;
   void SetTitle(const std::string& Title) override;
   std::string Title() const override { return FTitle; }
-  int32_t GetExStyle() override;
-  void SetExStyle(int32_t Style) override;
+  void HideFromTaskbar() override;
   std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle& Style,
                                                   TWindowEvents& Events) override;
   void Run() override;

@@ -1,31 +1,24 @@
-// GetDesktopWindow / GetWindowRect / GetDC / BitBlt into a 32-bit DIB section,
+// The desktop window's rectangle and its image through GetDC and BitBlt into a 32-bit DIB section,
 // whose words are then our bitmap's pixels.
 #include "platform/win32/Win32Desktop.h"
-
-#include <algorithm>
-#include <cstring>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/PgWindows.h"
 
 namespace pgwin {
 
-THandle TWin32Desktop::GetDesktopWindow() {
-  return reinterpret_cast<THandle>(::GetDesktopWindow());
-}
-
-bool TWin32Desktop::GetWindowRect(THandle Wnd, TRect& Rect) {
+bool TWin32Desktop::ScreenRect(TRect& Rect) {
+  // The desktop window covers the primary screen.
   RECT r;
-  if (!::GetWindowRect(reinterpret_cast<HWND>(Wnd), &r)) return false;
+  if (!::GetWindowRect(::GetDesktopWindow(), &r)) return false;
   Rect = ::Rect(r.left, r.top, r.right, r.bottom);
   return true;
 }
 
-bool TWin32Desktop::CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) {
-  Width = std::min(Width, Dest.Width());
-  Height = std::min(Height, Dest.Height());
+bool TWin32Desktop::CopyScreen(TBitmap& Dest) {
+  const int32_t Width = Dest.Width(), Height = Dest.Height();
   if (Width <= 0 || Height <= 0) return false;
-  HWND wnd = reinterpret_cast<HWND>(Wnd);
+  HWND wnd = ::GetDesktopWindow();
   HDC src = GetDC(wnd);
   if (!src) return false;
   // A top-down 32-bit DIB section: the blit converts whatever the screen's

@@ -8,9 +8,8 @@ namespace pgwin {
 
 class TWin32Desktop : public TDesktopService {
  public:
-  THandle GetDesktopWindow() override;
-  bool GetWindowRect(THandle Wnd, TRect& Rect) override;
-  bool CopyWindowImage(THandle Wnd, TBitmap& Dest, int32_t Width, int32_t Height) override;
+  bool ScreenRect(TRect& Rect) override;
+  bool CopyScreen(TBitmap& Dest) override;
 };
 
 }  // namespace pgwin

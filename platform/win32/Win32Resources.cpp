@@ -3,15 +3,13 @@
 
 #include <string>
 
-#include "platform/Resources.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/PgWindows.h"
+#include "resources/EmbeddedResources.h"
 
 namespace pgwin {
 
-namespace {
-
-TResourceData RcData(std::string_view Name) {
+TResourceData TWin32Resources::ResourceBytes(std::string_view Name) {
   std::string n(Name);
   HMODULE mod = GetModuleHandleW(nullptr);
   HRSRC r = FindResourceA(mod, n.c_str(), MAKEINTRESOURCEA(10));  // RT_RCDATA
@@ -24,19 +22,12 @@ TResourceData RcData(std::string_view Name) {
 
 // A bitmap resource of any depth, as 0x00RRGGBB words: GetDIBits does the
 // palette lookup of the 8-bit sheets.
-bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
+bool TWin32Resources::LoadBitmap(TBitmap& Bitmap, std::string_view Name) {
   std::string n(Name);
   HBITMAP h = static_cast<HBITMAP>(
       LoadImageA(GetModuleHandleA(nullptr), n.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!h) {
-    // Not a bitmap resource of this executable: the embedded bytes.
-    TResourceData d = EmbeddedResource(Name);
-    if (!d.Found()) return false;
-    SetBitmapResourceLoader(nullptr);
-    bool ok = LoadFromResourceName(Bitmap, Name);
-    SetBitmapResourceLoader(LoadBitmapResource);
-    return ok;
-  }
+  // Not a bitmap resource of this executable: the embedded bytes.
+  if (!h) return LoadEmbeddedBitmap(Bitmap, Name);
   BITMAP bm{};
   GetObjectA(h, sizeof bm, &bm);
   TBitmap read(bm.bmWidth, bm.bmHeight);
@@ -54,13 +45,6 @@ bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
   }
   Bitmap.TakePixels(read);
   return true;
-}
-
-}  // namespace
-
-void InstallResourceHooks() {
-  SetResourceLookup(RcData);
-  SetBitmapResourceLoader(LoadBitmapResource);
 }
 
 }  // namespace pgwin

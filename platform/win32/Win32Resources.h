@@ -2,8 +2,14 @@
 // descriptions from RCDATA, the sprite sheets from BITMAP resources.
 #pragma once
 
+#include "platform/Services.h"
+
 namespace pgwin {
 
-void InstallResourceHooks();
+class TWin32Resources : public TResourceService {
+ public:
+  TResourceData ResourceBytes(std::string_view Name) override;
+  bool LoadBitmap(TBitmap& Bitmap, std::string_view Name) override;
+};
 
 }  // namespace pgwin

@@ -121,37 +121,24 @@ std::vector<std::string> CommandLineArgs() {
   return args;
 }
 
-uint32_t TWin32Joystick::JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) {
+bool TWin32Joystick::GetRange(uint32_t JoyID, TJoyRange& Range) {
   JOYCAPSA caps{};
   static_assert(sizeof(JOYCAPSA) == 404, "the capability record of the ANSI call");
-  MMRESULT r = joyGetDevCapsA(JoyID, &caps, sizeof caps);
-  if (r != JOYERR_NOERROR) return r;
-  Caps.wMid = caps.wMid;
-  Caps.wPid = caps.wPid;
-  Caps.wXmin = caps.wXmin;
-  Caps.wXmax = caps.wXmax;
-  Caps.wYmin = caps.wYmin;
-  Caps.wYmax = caps.wYmax;
-  Caps.wZmin = caps.wZmin;
-  Caps.wZmax = caps.wZmax;
-  Caps.wNumButtons = caps.wNumButtons;
-  return JOYERR_NOERROR;
+  if (joyGetDevCapsA(JoyID, &caps, sizeof caps) != JOYERR_NOERROR) return false;
+  Range = TJoyRange{caps.wXmin, caps.wXmax, caps.wYmin, caps.wYmax};
+  return true;
 }
 
-uint32_t TWin32Joystick::JoyGetPos(uint32_t JoyID, TJoyInfo& Info) {
+bool TWin32Joystick::GetPosition(uint32_t JoyID, TJoyPosition& Position) {
   JOYINFO ji{};
-  MMRESULT r = joyGetPos(JoyID, &ji);
-  if (r != JOYERR_NOERROR) return r;
-  Info.wXpos = ji.wXpos;
-  Info.wYpos = ji.wYpos;
-  Info.wZpos = ji.wZpos;
-  Info.wButtons = ji.wButtons;
-  return JOYERR_NOERROR;
+  if (joyGetPos(JoyID, &ji) != JOYERR_NOERROR) return false;
+  Position = TJoyPosition{ji.wXpos, ji.wYpos, ji.wButtons};
+  return true;
 }
 
-uint16_t TWin32KeyState::GetAsyncKeyState(uint16_t VKey) {
-  if (VKey == 0) return 0;
-  return static_cast<uint16_t>(::GetAsyncKeyState(VKey));
+bool TWin32KeyState::IsKeyDown(uint16_t VKey) {
+  // Only "down now" counts; the "pressed since the last call" bit does not.
+  return VKey != 0 && (::GetAsyncKeyState(VKey) & 0x8000) != 0;
 }
 
 }  // namespace pgwin

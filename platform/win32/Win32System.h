@@ -42,13 +42,13 @@ class TWin32System : public TSystemService {
 
 class TWin32Joystick : public TJoystickService {
  public:
-  uint32_t JoyGetDevCaps(uint32_t JoyID, TJoyCaps& Caps) override;
-  uint32_t JoyGetPos(uint32_t JoyID, TJoyInfo& Info) override;
+  bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
+  bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
 };
 
 class TWin32KeyState : public TKeyStateService {
  public:
-  uint16_t GetAsyncKeyState(uint16_t VKey) override;
+  bool IsKeyDown(uint16_t VKey) override;
 };
 
 // Full path of the running executable, of any length.

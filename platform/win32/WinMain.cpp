@@ -16,6 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pgwin::TWin32Desktop desktop;
   pgwin::TWin32Joystick joystick;
   pgwin::TWin32KeyState keys;
+  pgwin::TWin32Resources resources;
   TServices s;
   s.Guard = &guard;
   s.Profile = &profile;
@@ -25,9 +26,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   s.Desktop = &desktop;
   s.Joystick = &joystick;
   s.KeyState = &keys;
-  pgwin::InstallResourceHooks();
+  s.Resources = &resources;
   int code = RunPelgrim(pgwin::CommandLineArgs(), s);
   // The services die with this frame; nothing may reach them afterwards.
-  SetServices(TServices{});
+  ClearServices();
   return code;
 }

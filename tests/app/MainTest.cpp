@@ -75,13 +75,13 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
         EXPECT_EQ(Made, std::vector<TRunMode>{rmSaver}) << shown;
         EXPECT_EQ(app.Title(),
                   "Pelgrim\xEF\xBD\x9EPelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC");
-        EXPECT_EQ(app.ExStyle & ExStyleToolWindow, ExStyleToolWindow);
+        EXPECT_TRUE(app.HiddenFromTaskbar);
         EXPECT_EQ(app.Runs, 1);
         break;
       case rmSettings:
         EXPECT_EQ(Made, std::vector<TRunMode>{rmSettings}) << shown;
         EXPECT_EQ(app.Title(), "Pelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC");
-        EXPECT_EQ(app.ExStyle, 0);
+        EXPECT_FALSE(app.HiddenFromTaskbar);
         EXPECT_EQ(app.Runs, 1);
         break;
       case rmPassword:

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/headless/Headless.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The settings file: its path beside the executable and the saver's and the
 // dialog's reads and writes.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "platform/win32/PgWindows.h"
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Resources.h"

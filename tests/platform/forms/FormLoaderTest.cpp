@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Resources.h"
+#include "resources/EmbeddedResources.h"
 #include "platform/forms/Form.h"
 #include "platform/headless/Headless.h"
 
@@ -130,7 +130,7 @@ TEST_F(FormLoaderTest, FormReadsItsStoredPropertiesAndRunsOnCreateWithAWindow) {
 }
 
 TEST(SaverDescriptionTest, EmbeddedDescriptionHoldsTheStoredProperties) {
-  TResourceData d = ResourceBytes("TPGSAVER");
+  TResourceData d = EmbeddedResource("TPGSAVER");
   ASSERT_TRUE(d.Found());
   TComponentDesc desc;
   std::string error;

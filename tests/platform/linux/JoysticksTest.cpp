@@ -27,27 +27,27 @@ class JoysticksTest : public ::testing::Test {
   SDL_Joystick* Handle = nullptr;
 };
 
-TEST_F(JoysticksTest, AbsentJoysticksFailAsOnWindowsAndOneAttachedLaterIsFound) {
+TEST_F(JoysticksTest, AbsentJoysticksFailAndOneAttachedLaterIsFound) {
   TJoyRange caps;
   TJoyPosition pos;
-  EXPECT_EQ(Sticks->GetDevCaps(0, caps), JOYERR_UNPLUGGED);
-  EXPECT_EQ(Sticks->GetPos(0, pos), JOYERR_UNPLUGGED);
-  EXPECT_EQ(Sticks->GetPos(1, pos), JOYERR_UNPLUGGED);
-  EXPECT_EQ(Sticks->GetPos(2, pos), JOYERR_PARMS);
-  EXPECT_EQ(Sticks->GetDevCaps(2, caps), JOYERR_PARMS);
+  EXPECT_FALSE(Sticks->GetRange(0, caps));
+  EXPECT_FALSE(Sticks->GetPosition(0, pos));
+  EXPECT_FALSE(Sticks->GetPosition(1, pos));
+  EXPECT_FALSE(Sticks->GetPosition(2, pos));
+  EXPECT_FALSE(Sticks->GetRange(2, caps));
   Plug();
-  ASSERT_EQ(Sticks->GetDevCaps(0, caps), JOYERR_NOERROR);
+  ASSERT_TRUE(Sticks->GetRange(0, caps));
   EXPECT_EQ(caps.XMin, 0u);
   EXPECT_EQ(caps.XMax, 65535u);
   EXPECT_EQ(caps.YMin, 0u);
   EXPECT_EQ(caps.YMax, 65535u);
-  EXPECT_EQ(Sticks->GetPos(0, pos), JOYERR_NOERROR);
-  EXPECT_EQ(Sticks->GetPos(1, pos), JOYERR_UNPLUGGED);
+  EXPECT_TRUE(Sticks->GetPosition(0, pos));
+  EXPECT_FALSE(Sticks->GetPosition(1, pos));
   SDL_JoystickClose(Handle);
   Handle = nullptr;
   SDL_JoystickDetachVirtual(Index);
   Index = -1;
-  EXPECT_EQ(Sticks->GetPos(0, pos), JOYERR_UNPLUGGED);
+  EXPECT_FALSE(Sticks->GetPosition(0, pos));
 }
 
 TEST_F(JoysticksTest, AxesSpanTheFullUnsignedRangeAndButtonsAreBits) {
@@ -61,15 +61,15 @@ TEST_F(JoysticksTest, AxesSpanTheFullUnsignedRangeAndButtonsAreBits) {
   for (const Case& c : cases) {
     SDL_JoystickSetVirtualAxis(Handle, 0, c.X);
     SDL_JoystickSetVirtualAxis(Handle, 1, c.Y);
-    ASSERT_EQ(Sticks->GetPos(0, pos), JOYERR_NOERROR);
+    ASSERT_TRUE(Sticks->GetPosition(0, pos));
     EXPECT_EQ(pos.XPos, c.WantX) << c.X;
     EXPECT_EQ(pos.YPos, c.WantY) << c.Y;
   }
   SDL_JoystickSetVirtualButton(Handle, 1, SDL_PRESSED);
   SDL_JoystickSetVirtualButton(Handle, 3, SDL_PRESSED);
-  ASSERT_EQ(Sticks->GetPos(0, pos), JOYERR_NOERROR);
+  ASSERT_TRUE(Sticks->GetPosition(0, pos));
   EXPECT_EQ(pos.Buttons, 0b1010u);
   SDL_JoystickSetVirtualButton(Handle, 1, SDL_RELEASED);
-  ASSERT_EQ(Sticks->GetPos(0, pos), JOYERR_NOERROR);
+  ASSERT_TRUE(Sticks->GetPosition(0, pos));
   EXPECT_EQ(pos.Buttons, 0b1000u);
 }

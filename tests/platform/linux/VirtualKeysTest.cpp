@@ -25,7 +25,7 @@ class VirtualKeysTest : public ::testing::Test {
     XTestFakeKeyEvent(Dpy, code, down, CurrentTime);
     XSync(Dpy, False);
   }
-  bool Down(uint16_t vk) { return (Map->AsyncKeyState(vk) & 0x8000) != 0; }
+  bool Down(uint16_t vk) { return Map->IsKeyDown(vk); }
   bool NumLockOn() {
     XKeyboardState st;
     XGetKeyboardControl(Dpy, &st);
@@ -62,7 +62,7 @@ TEST_F(VirtualKeysTest, KeysOfTheThreeLayoutsReadDownOnlyWhileHeld) {
     Key(c.Sym, false);
     EXPECT_FALSE(Down(c.Vk)) << c.Vk << " after";
   }
-  EXPECT_EQ(Map->AsyncKeyState(0), 0);
+  EXPECT_FALSE(Map->IsKeyDown(0));
 }
 
 TEST_F(VirtualKeysTest, KeypadDigitsReadTheSameWithNumLockOff) {
