@@ -19,11 +19,15 @@ expect_error() {
 expect_error --frames 0
 expect_error --frames
 expect_error --frames 12x
-expect_error --size 10x10
+expect_error --size 0x10
+expect_error --size 7681x10
 expect_error --size 1280
 expect_error --seed -1
 expect_error --every 0 --out "$dir/x"
 expect_error --mana -3
+expect_error --mana 4
+expect_error --frames=
+expect_error --help=1
 expect_error --bogus 1
 expect_error stray
 expect_error --desktop "$dir/missing.png"
@@ -31,9 +35,16 @@ echo "not a picture" >"$dir/text.png"
 expect_error --desktop "$dir/text.png"
 expect_error --gif "$dir/no/such/dir/a.gif" --frames 2
 "$rec" --size 320x240 --frames 1 --out "$dir/tiny" >/dev/null || fail "tiny run"
+convert -size 7681x2 xc:gray "$dir/wide.png" 2>/dev/null && expect_error --desktop "$dir/wide.png"
+# A small desktop is a small screen, as in a preview.
 convert "$dir/tiny/frame000000.png" -scale 50% "$dir/small.png" 2>/dev/null &&
-  expect_error --desktop "$dir/small.png"
+  { "$rec" --desktop "$dir/small.png" --frames 3 | grep -q "^frames 3 at 160x120" ||
+    fail "a 160x120 desktop is not played at its size"; }
 "$rec" --help | grep -q -- "--desktop" || fail "--help shows no usage"
+"$rec" --version | grep -q "^pelgrim-record [0-9]" || fail "--version shows no version"
+# Values after '=' or as the next argument alike.
+"$rec" --size=32x24 --frames=2 --out="$dir/eq" >/dev/null || fail "--opt=value form"
+[[ $(ls "$dir/eq" | wc -l) -eq 2 ]] || fail "--frames=2 --out=DIR wrote $(ls "$dir/eq" | wc -l) frames"
 
 # The same seed gives the same frames bit for bit; another seed others.
 "$rec" --size 640x480 --frames 60 --seed 9 --gif "$dir/a.gif" --out "$dir/a" --every 20 >"$dir/a.txt" || fail "run a"

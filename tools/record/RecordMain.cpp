@@ -1,18 +1,22 @@
-// pelgrim-record: runs the real game headless over a desktop image and writes
-// what the screen would show, as PNG frames and/or an animated GIF.
+// pelgrim-record: runs the real saver headless over a desktop image and writes
+// what it presents, as PNG frames and/or an animated GIF.
+#include <getopt.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
+#include "app/Main.h"
+#include "platform/KeyCodes.h"
 #include "platform/Resources.h"
+#include "platform/headless/Headless.h"
+#include "saver/PgSaverF.h"
+#include "settings/Settings.h"
 #include "tools/record/GifWriter.h"
 #include "tools/record/ImageFiles.h"
 #include "tools/record/SyntheticDesktop.h"
@@ -29,7 +33,12 @@ const char kUsage[] =
     "  --out DIR           write PNG frames into DIR\n"
     "  --every K           with --out, write every K-th frame (default 1)\n"
     "  --gif FILE          write an animated GIF\n"
-    "  --mana N            total mana setting (default 50)\n";
+    "  --mana N            total mana setting, 5 or more (default 50)\n"
+    "  --help              show this text\n"
+    "  --version           show the program's version\n"
+    "Options take their value as the next argument or after '=' (--frames=5).\n";
+
+constexpr int32_t kMaxW = 7680, kMaxH = 4320;
 
 struct TOptions {
   std::string Desktop, Out, Gif;
@@ -55,55 +64,97 @@ int Usage(const std::string& Message) {
   return 2;
 }
 
+// False when the program is to end at once, with Exit as its code.
 bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
+  enum : int { opDesktop = 1, opSize, opSeed, opFrames, opOut, opEvery, opGif, opMana, opHelp,
+               opVersion };
+  static const option kOptions[] = {
+      {"desktop", required_argument, nullptr, opDesktop},
+      {"size", required_argument, nullptr, opSize},
+      {"seed", required_argument, nullptr, opSeed},
+      {"frames", required_argument, nullptr, opFrames},
+      {"out", required_argument, nullptr, opOut},
+      {"every", required_argument, nullptr, opEvery},
+      {"gif", required_argument, nullptr, opGif},
+      {"mana", required_argument, nullptr, opMana},
+      {"help", no_argument, nullptr, opHelp},
+      {"version", no_argument, nullptr, opVersion},
+      {nullptr, 0, nullptr, 0},
+  };
   Exit = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return false;
-    }
-    if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
-      Exit = Usage(a.rfind("--", 0) == 0 ? a + " needs a value" : "unexpected argument " + a);
-      return false;
-    }
-    const std::string v = argv[++i];
+  opterr = 0;  // the messages below say it in the program's own words
+  optind = 1;
+  for (;;) {
+    const int prev = optind;
+    const int c = getopt_long(argc, argv, "+:h", kOptions, nullptr);
+    if (c == -1) break;
+    const std::string name = prev < argc ? argv[prev] : "";
+    const std::string v = optarg != nullptr ? optarg : "";
     bool ok = true;
-    if (a == "--desktop") {
-      o.Desktop = v;
-      ok = !v.empty();
-    } else if (a == "--out") {
-      o.Out = v;
-      ok = !v.empty();
-    } else if (a == "--gif") {
-      o.Gif = v;
-      ok = !v.empty();
-    } else if (a == "--seed") {
-      ok = ParseNumber<uint64_t>(v, 0, UINT64_MAX, o.Seed);
-    } else if (a == "--frames") {
-      ok = ParseNumber<int64_t>(v, 1, 100000000, o.Frames);
-    } else if (a == "--every") {
-      ok = ParseNumber<int64_t>(v, 1, 100000000, o.Every);
-    } else if (a == "--mana") {
-      ok = ParseNumber<int32_t>(v, 0, 1000000, o.Mana);
-    } else if (a == "--size") {
-      const size_t x = v.find('x');
-      int32_t w = 0, h = 0;
-      ok = x != std::string::npos && ParseNumber<int32_t>(v.substr(0, x), 320, 7680, w) &&
-           ParseNumber<int32_t>(v.substr(x + 1), 240, 4320, h);
-      if (ok) o.Size = std::make_pair(w, h);
-      if (!ok) {
-        Exit = Usage("--size wants WxH with W in 320..7680 and H in 240..4320, not " + v);
+    switch (c) {
+      case opHelp:
+      case 'h':
+        std::cout << kUsage;
         return false;
+      case opVersion:
+        std::cout << "pelgrim-record " << PG_VERSION << "\n";
+        return false;
+      case opDesktop:
+        o.Desktop = v;
+        ok = !v.empty();
+        break;
+      case opOut:
+        o.Out = v;
+        ok = !v.empty();
+        break;
+      case opGif:
+        o.Gif = v;
+        ok = !v.empty();
+        break;
+      case opSeed:
+        ok = ParseNumber<uint64_t>(v, 0, UINT64_MAX, o.Seed);
+        break;
+      case opFrames:
+        ok = ParseNumber<int64_t>(v, 1, 100000000, o.Frames);
+        break;
+      case opEvery:
+        ok = ParseNumber<int64_t>(v, 1, 100000000, o.Every);
+        break;
+      case opMana:
+        // The saver puts a smaller amount back to 50, which would record
+        // another game than the one asked for.
+        ok = ParseNumber<int32_t>(v, 5, 1000000, o.Mana);
+        break;
+      case opSize: {
+        const size_t x = v.find('x');
+        int32_t w = 0, h = 0;
+        if (x == std::string::npos || !ParseNumber<int32_t>(v.substr(0, x), 1, kMaxW, w) ||
+            !ParseNumber<int32_t>(v.substr(x + 1), 1, kMaxH, h)) {
+          Exit = Usage("--size wants WxH with W in 1.." + std::to_string(kMaxW) + " and H in 1.." +
+                       std::to_string(kMaxH) + ", not " + v);
+          return false;
+        }
+        o.Size = std::make_pair(w, h);
+        break;
       }
-    } else {
-      Exit = Usage("unknown option " + a);
-      return false;
+      case ':':
+        Exit = Usage(name.substr(0, name.find('=')) + " needs a value");
+        return false;
+      default:
+        if (name.rfind("--", 0) == 0 && optopt != 0)
+          Exit = Usage(name + " takes no value");
+        else
+          Exit = Usage("unknown option " + name);
+        return false;
     }
     if (!ok) {
-      Exit = Usage("bad value for " + a + ": " + v);
+      Exit = Usage("bad value for " + name.substr(0, name.find('=')) + ": " + v);
       return false;
     }
+  }
+  if (optind < argc) {
+    Exit = Usage(std::string("unexpected argument ") + argv[optind]);
+    return false;
   }
   return true;
 }
@@ -129,6 +180,33 @@ std::vector<uint32_t> SheetColours() {
   return colours;
 }
 
+// The desktop to play over, at the screen size the options ask for; false
+// with Message when it cannot be had.
+bool MakeDesktop(const TOptions& o, TBitmap& Desktop, std::string& Message) {
+  int32_t w = 1280, h = 720;
+  if (o.Size) std::tie(w, h) = *o.Size;
+  if (o.Desktop.empty()) {
+    Desktop.SetSize(w, h);
+    DrawSyntheticDesktop(Desktop);
+    return true;
+  }
+  TBitmap image;
+  if (!ReadPng(o.Desktop, image, Message)) return false;
+  if (!o.Size) {
+    w = image.Width();
+    h = image.Height();
+    if (w > kMaxW || h > kMaxH) {
+      Message = o.Desktop + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                "; give --size (up to " + std::to_string(kMaxW) + "x" + std::to_string(kMaxH) +
+                ") to scale it";
+      return false;
+    }
+  }
+  Desktop.SetSize(w, h);
+  Scale(image, Desktop);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,36 +215,13 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o, exitCode)) return exitCode;
 
   std::string msg;
+  THeadlessServices env;
   TBitmap desktop;
-  int32_t w = 1280, h = 720;
-  if (!o.Desktop.empty()) {
-    TBitmap image;
-    if (!ReadPng(o.Desktop, image, msg)) {
-      std::cerr << "pelgrim-record: " << msg << "\n";
-      return 1;
-    }
-    if (o.Size) {
-      w = o.Size->first;
-      h = o.Size->second;
-    } else {
-      w = image.Width();
-      h = image.Height();
-      if (w < 320 || h < 240 || w > 7680 || h > 4320) {
-        std::cerr << "pelgrim-record: " << o.Desktop << " is " << w << "x" << h
-                  << "; give --size (320x240 to 7680x4320) to scale it\n";
-        return 1;
-      }
-    }
-    desktop.SetSize(w, h);
-    Scale(image, desktop);
-  } else {
-    if (o.Size) {
-      w = o.Size->first;
-      h = o.Size->second;
-    }
-    desktop.SetSize(w, h);
-    DrawSyntheticDesktop(desktop);
+  if (!MakeDesktop(o, desktop, msg)) {
+    std::cerr << "pelgrim-record: " << msg << "\n";
+    return 1;
   }
+  const int32_t w = desktop.Width(), h = desktop.Height();
   if (!o.Out.empty()) {
     struct stat st {};
     if (stat(o.Out.c_str(), &st) != 0) mkdir(o.Out.c_str(), 0777);
@@ -176,61 +231,66 @@ int main(int argc, char** argv) {
     }
   }
 
-  TGame game;
-  game.ScreenW = w;
-  game.ScreenH = h;
-  game.ManaTotal = o.Mana;
-  game.Background = std::make_unique<TBitmap>(w, h);
-  game.Background->Canvas().Draw(0, 0, desktop);
-  game.BackBuffer = std::make_unique<TBitmap>(w, h);
-  game.Randomize(o.Seed);
-  if (!game.LoadSheets()) {
-    std::cerr << "pelgrim-record: the sprite sheets are missing from this executable\n";
+  // The saver as it starts on a machine: this desktop on the screen, the
+  // settings in the file beside the executable, the seed from the clock.
+  env.Desktop.SetImage(desktop);
+  env.Clock.Seed = o.Seed;
+  const std::string interval = "50";
+  if (!env.Profile.WriteProfileString(SettingsSection, KeyInterval, interval, SettingsPath()) ||
+      !env.Profile.WriteProfileString(SettingsSection, KeySaverMana, std::to_string(o.Mana),
+                                      SettingsPath())) {
+    std::cerr << "pelgrim-record: cannot write the saver's settings in " << env.Folder << "\n";
     return 1;
   }
 
   TGifWriter gif;
-  if (!o.Gif.empty() && !gif.Open(o.Gif, w, h, SheetColours(), desktop, game.Interval, msg)) {
+  if (!o.Gif.empty() && !gif.Open(o.Gif, w, h, SheetColours(), desktop, std::stoi(interval), msg)) {
     std::cerr << "pelgrim-record: " << msg << "\n";
     return 1;
   }
 
   int32_t peak[4] = {0, 0, 0, 0};
   const bool progress = o.Frames >= 200;
-  for (int64_t f = 0; f < o.Frames; ++f) {
-    // The saver's frame: restore the desktop, poll (no input here), tick.
-    game.BackBuffer->Canvas().CopyMode = SRCCOPY;
-    game.BackBuffer->Canvas().Draw(0, 0, *game.Background);
-    game.Keys.fill(false);
-    if (game.ManualTicks > 0) --game.ManualTicks;
-    game.GameTick();
-    const TShotList* lists[4] = {game.Players.get(), game.Enemies.get(), game.Shots.get(),
-                                 game.Effects.get()};
+  int64_t f = -1;  // the first paint shows the desktop before the first frame
+  TGameCounters counters;
+  bool failed = false;
+  env.Application.OnPresent = [&](THeadlessWindow& window, const TBitmap& frame) {
+    if (f++ < 0 || failed || f > o.Frames) return;
+    const TGame* game = &dynamic_cast<TPgSaver&>(window.Events).Game();
+    counters = game->Counters;
+    const TShotList* lists[4] = {game->Players.get(), game->Enemies.get(), game->Shots.get(),
+                                 game->Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());
-
-    if (!o.Out.empty() && f % o.Every == 0) {
+    const int64_t index = f - 1;
+    if (!o.Out.empty() && index % o.Every == 0) {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(f));
-      if (!WritePng(o.Out + name, *game.BackBuffer, msg)) {
-        std::cerr << "\npelgrim-record: " << msg << "\n";
-        return 1;
-      }
+      std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(index));
+      failed = !WritePng(o.Out + name, frame, msg);
     }
-    if (!o.Gif.empty() && !gif.AddFrame(*game.BackBuffer, msg)) {
-      std::cerr << "\npelgrim-record: " << msg << "\n";
-      return 1;
-    }
-    if (progress && ((f + 1) % 50 == 0 || f + 1 == o.Frames))
-      std::cerr << "\rframe " << (f + 1) << "/" << o.Frames << "  enemies "
-                << game.Enemies->LastIndex() << "  shots " << game.Shots->LastIndex() << "   "
+    if (!failed && !o.Gif.empty()) failed = !gif.AddFrame(frame, msg);
+    if (progress && ((f % 50) == 0 || f == o.Frames))
+      std::cerr << "\rframe " << f << "/" << o.Frames << "  enemies "
+                << game->Enemies->LastIndex() << "  shots " << game->Shots->LastIndex() << "   "
                 << std::flush;
-  }
+    // A key ends the saver after this frame, as it would on a screen.
+    if (failed || f == o.Frames) env.Application.Post(THeadlessMessage::KeyDown(vkEscape));
+  };
+  RunPelgrim({"/s"}, env.Table());
   if (progress) std::cerr << "\n";
+  if (failed) {
+    std::cerr << "pelgrim-record: " << msg << "\n";
+    return 1;
+  }
+  if (f < o.Frames) {
+    std::cerr << "pelgrim-record: the saver ended after " << std::max<int64_t>(f, 0) << " of "
+              << o.Frames << " frames\n";
+    return 1;
+  }
   if (!o.Gif.empty() && !gif.Close(msg)) {
     std::cerr << "pelgrim-record: " << msg << "\n";
     return 1;
   }
-  const TGameCounters& c = game.Counters;
+  const TGameCounters& c = counters;
   std::cout << "frames " << o.Frames << " at " << w << "x" << h << ", seed " << o.Seed << ", mana "
             << o.Mana << "\n"
             << "enemies spawned " << c.EnemiesSpawned << ", fallen " << c.EnemiesFallen << "\n"
