@@ -110,7 +110,6 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
         DrawOpaqueRuns(*Canvas, px, py, item->Image, item->Runs);
       else
         DrawMasked(*Canvas, px, py, item->Mask, item->Image);
-      Canvas->CopyMode = SRCPAINT;
       continue;
     }
     const int32_t w = item->Width, h = item->Height;

@@ -50,6 +50,15 @@ TSpan ClipAxis(int64_t DestStart, int64_t DestLen, int64_t DestLimit, int64_t Sr
 
 }  // namespace
 
+TRect ClipToBitmap(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, int32_t Width,
+                   int32_t Height) {
+  const int64_t l = std::max<int64_t>(Left, 0), t = std::max<int64_t>(Top, 0);
+  const int64_t r = std::min<int64_t>(Right, Width), b = std::min<int64_t>(Bottom, Height);
+  if (r <= l || b <= t) return TRect{};
+  return Rect(static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r),
+              static_cast<int32_t>(b));
+}
+
 TColor TCanvas::Pixels(int32_t X, int32_t Y) const {
   const TBitmap& b = *FOwner;
   if (X < 0 || Y < 0 || X >= b.Width() || Y >= b.Height()) return clInvalid;
@@ -136,26 +145,21 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
 
 void TCanvas::FillRect(const TRect& Area) {
   TBitmap& b = *FOwner;
-  int32_t l = std::max(Area.Left, 0), t = std::max(Area.Top, 0);
-  int32_t r = std::min(Area.Right, b.Width()), bt = std::min(Area.Bottom, b.Height());
-  if (r <= l || bt <= t) return;
+  const TRect c = ClipToBitmap(Area.Left, Area.Top, Area.Right, Area.Bottom, b.Width(), b.Height());
   const uint32_t p = ColorToPixel(Brush.Color);
-  for (int32_t y = t; y < bt; ++y) RowOps::Fill(b.ScanLine(y) + l, p, static_cast<size_t>(r - l));
+  for (int32_t y = c.Top; y < c.Bottom; ++y)
+    RowOps::Fill(b.ScanLine(y) + c.Left, p, static_cast<size_t>(c.Width()));
 }
 
 void DrawMasked(TCanvas& Dest, int32_t X, int32_t Y, const TBitmap& Mask, const TBitmap& Image) {
   TBitmap& dst = Dest.Bitmap();
   const int32_t w = std::min(Mask.Width(), Image.Width());
   const int32_t h = std::min(Mask.Height(), Image.Height());
-  int64_t l = std::max<int64_t>(X, 0), t = std::max<int64_t>(Y, 0);
-  int64_t r = std::min<int64_t>(int64_t{X} + w, dst.Width());
-  int64_t b = std::min<int64_t>(int64_t{Y} + h, dst.Height());
-  if (r <= l || b <= t) return;
-  const size_t n = static_cast<size_t>(r - l);
-  const int32_t sx = static_cast<int32_t>(l - X);
-  for (int64_t y = t; y < b; ++y) {
-    const int32_t sy = static_cast<int32_t>(y - Y);
-    RowOps::AndOr(dst.ScanLine(static_cast<int32_t>(y)) + l, Mask.ScanLine(sy) + sx,
-                  Image.ScanLine(sy) + sx, n);
+  const TRect c = ClipToBitmap(X, Y, int64_t{X} + w, int64_t{Y} + h, dst.Width(), dst.Height());
+  const size_t n = static_cast<size_t>(c.Width());
+  const int32_t sx = static_cast<int32_t>(int64_t{c.Left} - X);
+  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+    const int32_t sy = static_cast<int32_t>(int64_t{y} - Y);
+    RowOps::AndOr(dst.ScanLine(y) + c.Left, Mask.ScanLine(sy) + sx, Image.ScanLine(sy) + sx, n);
   }
 }

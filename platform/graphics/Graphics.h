@@ -42,6 +42,12 @@ constexpr TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
   return TRect{Left, Top, Right, Bottom};
 }
 
+// The part of [Left, Right) x [Top, Bottom) that lies on a Width x Height bitmap, in its
+// coordinates, or an empty rectangle when none does: the one clipping rule of the pixel
+// operations. The edges are 64-bit, so that a position plus a size never overflows.
+TRect ClipToBitmap(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, int32_t Width,
+                   int32_t Height);
+
 // Raster operations, with the values Windows gives them. A mode the canvas does not know
 // behaves as SRCCOPY.
 using TCopyMode = uint32_t;

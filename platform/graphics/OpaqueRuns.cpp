@@ -32,15 +32,13 @@ TOpaqueRuns TOpaqueRuns::Of(const TBitmap& Mask, const TBitmap& Image) {
 void DrawOpaqueRuns(TCanvas& Dest, int32_t X, int32_t Y, const TBitmap& Image,
                     const TOpaqueRuns& Runs) {
   TBitmap& dst = Dest.Bitmap();
-  const int64_t l = std::max<int64_t>(X, 0), t = std::max<int64_t>(Y, 0);
-  const int64_t r = std::min<int64_t>(int64_t{X} + Image.Width(), dst.Width());
-  const int64_t b = std::min<int64_t>(int64_t{Y} + Image.Height(), dst.Height());
-  if (r <= l || b <= t) return;
+  const TRect c = ClipToBitmap(X, Y, int64_t{X} + Image.Width(), int64_t{Y} + Image.Height(),
+                               dst.Width(), dst.Height());
   // Clip bounds in image columns.
-  const int32_t cl = int32_t(l - X), cr = int32_t(r - X);
-  for (int64_t y = t; y < b; ++y) {
-    const int32_t sy = int32_t(y - Y);
-    uint32_t* d = dst.ScanLine(int32_t(y));
+  const int32_t cl = int32_t(int64_t{c.Left} - X), cr = int32_t(int64_t{c.Right} - X);
+  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+    const int32_t sy = int32_t(int64_t{y} - Y);
+    uint32_t* d = dst.ScanLine(y);
     const uint32_t* s = Image.ScanLine(sy);
     const int64_t dx = X;  // dest column of image column 0 (may be negative)
     for (int32_t k = Runs.RowStart[size_t(sy)]; k < Runs.RowStart[size_t(sy) + 1]; ++k) {

@@ -122,6 +122,7 @@ def case_opens_as_designed(rig):
 
 def case_looks_as_designed(rig, update=False):
     d = Dialog(rig, "/C")
+    # Beside the test log in the build folder (ctest runs each test there).
     shot = os.path.abspath("setting_dialog.actual.png")
     d.shot(shot)
     d.click(CANCEL)
