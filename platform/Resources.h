@@ -10,5 +10,5 @@ inline TResourceData ResourceBytes(std::string_view Name) {
   return Services().Resources->ResourceBytes(Name);
 }
 inline bool LoadFromResourceName(TBitmap& Bitmap, std::string_view Name) {
-  return Services().Resources->LoadBitmap(Bitmap, Name);
+  return Services().Resources->LoadBitmapResource(Bitmap, Name);
 }

@@ -226,7 +226,7 @@ class TResourceService {
   virtual TResourceData ResourceBytes(std::string_view Name) = 0;
   // Loads the bitmap resource Name into Bitmap as 0x00RRGGBB words; false
   // (Bitmap unchanged) when there is no such resource or no readable bitmap.
-  virtual bool LoadBitmap(TBitmap& Bitmap, std::string_view Name) = 0;
+  virtual bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) = 0;
 };
 
 // ---------------------------------------------------------------- the set of services

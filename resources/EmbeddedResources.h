@@ -27,7 +27,7 @@ bool LoadEmbeddedBitmap(TBitmap& Bitmap, std::string_view Name);
 class TEmbeddedResources : public TResourceService {
  public:
   TResourceData ResourceBytes(std::string_view Name) override { return EmbeddedResource(Name); }
-  bool LoadBitmap(TBitmap& Bitmap, std::string_view Name) override {
+  bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) override {
     return LoadEmbeddedBitmap(Bitmap, Name);
   }
 };

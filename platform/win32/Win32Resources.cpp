@@ -22,7 +22,7 @@ TResourceData TWin32Resources::ResourceBytes(std::string_view Name) {
 
 // A bitmap resource of any depth, as 0x00RRGGBB words: GetDIBits does the
 // palette lookup of the 8-bit sheets.
-bool TWin32Resources::LoadBitmap(TBitmap& Bitmap, std::string_view Name) {
+bool TWin32Resources::LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) {
   std::string n(Name);
   HBITMAP h = static_cast<HBITMAP>(
       LoadImageA(GetModuleHandleA(nullptr), n.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

@@ -9,7 +9,7 @@ namespace pgwin {
 class TWin32Resources : public TResourceService {
  public:
   TResourceData ResourceBytes(std::string_view Name) override;
-  bool LoadBitmap(TBitmap& Bitmap, std::string_view Name) override;
+  bool LoadBitmapResource(TBitmap& Bitmap, std::string_view Name) override;
 };
 
 }  // namespace pgwin

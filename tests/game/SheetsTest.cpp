@@ -169,7 +169,7 @@ TEST_F(GameWorld, BlastAndSparkEndOnTheirEighthAndTenthStep) {
 TEST(SheetsMissingTest, WithoutSheetsTheListsExistAndTheGameRunsShowingNothing) {
   struct TNoResources : TResourceService {
     TResourceData ResourceBytes(std::string_view) override { return {}; }
-    bool LoadBitmap(TBitmap&, std::string_view) override { return false; }
+    bool LoadBitmapResource(TBitmap&, std::string_view) override { return false; }
   } none;
   THeadlessServices env;
   TServices table = env.Table();

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/Resources.h"
+#include "platform/win32/Win32Resources.h"
+#include "resources/EmbeddedResources.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/PgWindows.h"
@@ -17,11 +18,7 @@ namespace {
 
 class Win32ResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override { pgwin::InstallResourceHooks(); }
-  void TearDown() override {
-    SetResourceLookup(nullptr);
-    SetBitmapResourceLoader(nullptr);
-  }
+  pgwin::TWin32Resources Resources;
 };
 
 TEST_F(Win32ResourcesTest, SheetsLoadFromBitmapResourcesWithTheirOwnPixels) {
@@ -33,7 +30,7 @@ TEST_F(Win32ResourcesTest, SheetsLoadFromBitmapResourcesWithTheirOwnPixels) {
     ASSERT_NE(FindResourceA(nullptr, s.Name, MAKEINTRESOURCEA(2)), nullptr)  // RT_BITMAP
         << s.Name << " is no bitmap resource";
     TBitmap viaWindows;
-    ASSERT_TRUE(LoadFromResourceName(viaWindows, s.Name)) << s.Name;
+    ASSERT_TRUE(Resources.LoadBitmapResource(viaWindows, s.Name)) << s.Name;
     TResourceData bytes = EmbeddedResource(s.Name);
     ASSERT_TRUE(bytes.Found());
     TBitmap viaReader;
@@ -46,14 +43,14 @@ TEST_F(Win32ResourcesTest, SheetsLoadFromBitmapResourcesWithTheirOwnPixels) {
     EXPECT_EQ(diff, 0) << s.Name << ": rows that differ";
   }
   TBitmap none;
-  EXPECT_FALSE(LoadFromResourceName(none, "NOSUCHSHEET"));
+  EXPECT_FALSE(Resources.LoadBitmapResource(none, "NOSUCHSHEET"));
 }
 
 TEST_F(Win32ResourcesTest, FormDescriptionsComeFromRcData) {
   for (const char* name : {"TPGSAVER", "TSETTING"}) {
     HRSRC r = FindResourceA(nullptr, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
     ASSERT_NE(r, nullptr) << name;
-    TResourceData d = ResourceBytes(name);
+    TResourceData d = Resources.ResourceBytes(name);
     TResourceData e = EmbeddedResource(name);
     ASSERT_TRUE(d.Found() && e.Found()) << name;
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(d.Data), d.Size),

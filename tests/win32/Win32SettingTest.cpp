@@ -15,6 +15,7 @@
 #include "settings/Settings.h"
 #include "platform/win32/PgWindows.h"
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Desktop.h"
 #include "platform/win32/Win32Resources.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Text.h"
@@ -37,12 +38,16 @@ class Win32SettingTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh starts one)";
     TServices s;
+    s.Guard = &Guard;
     s.Profile = &Profile;
     s.System = &System;
     s.Application = &App;
     s.Clock = &Clock;
+    s.Desktop = &Desktop;
+    s.Joystick = &Joystick;
+    s.KeyState = &Keys;
+    s.Resources = &Resources;
     SetServices(s);
-    pgwin::InstallResourceHooks();
     Ini = SettingsPath();
     std::filesystem::remove(Ini);
     App.Initialize();
@@ -53,7 +58,7 @@ class Win32SettingTest : public ::testing::Test {
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     std::filesystem::remove(Ini);
-    SetServices(TServices{});
+    ClearServices();
   }
   void Open() {
     Form = std::make_unique<TSetting>();
@@ -68,10 +73,15 @@ class Win32SettingTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  pgwin::TWin32Guard Guard;
   pgwin::TWin32Profile Profile;
   pgwin::TWin32System System;
   pgwin::TWin32Clock Clock;
   pgwin::TWin32Application App;
+  pgwin::TWin32Desktop Desktop;
+  pgwin::TWin32Joystick Joystick;
+  pgwin::TWin32KeyState Keys;
+  pgwin::TWin32Resources Resources;
   std::filesystem::path Ini;
   std::unique_ptr<TSetting> Form;
   pgwin::TWin32Window* Win = nullptr;

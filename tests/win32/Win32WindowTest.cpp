@@ -118,7 +118,7 @@ TEST_F(Win32WindowTest, SaverWindowIsATopmostPopupOwnedByTheApplicationWindow) {
   wchar_t title[64];
   GetWindowTextW(App.AppWindow(), title, 64);
   EXPECT_EQ(std::wstring(title), L"Pelgrim\uFF5EPelgrim\u30BB\u30FC\u30D0\u30FC");
-  App.SetExStyle(App.GetExStyle() | ExStyleToolWindow);
+  App.HideFromTaskbar();
   EXPECT_TRUE(GetWindowLongW(App.AppWindow(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 }
 
@@ -151,7 +151,7 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
           (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 5) << 8) | 0x5A;
   pgwin::TWin32Desktop desk;
   TRect r{};
-  ASSERT_TRUE(desk.GetWindowRect(desk.GetDesktopWindow(), r));
+  ASSERT_TRUE(desk.ScreenRect(r));
   EXPECT_EQ(r.Right - r.Left, GetSystemMetrics(SM_CXSCREEN));
   TBitmap shot(64, 48);
   bool same = false;
@@ -160,7 +160,7 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
     w->Present(pic);
     App.ProcessMessages();
     Sleep(20);
-    ASSERT_TRUE(desk.CopyWindowImage(desk.GetDesktopWindow(), shot, 64, 48));
+    ASSERT_TRUE(desk.CopyScreen(shot));
     same = true;
     for (int32_t y = 0; y < 48 && same; ++y)
       for (int32_t x = 0; x < 64 && same; ++x) same = shot.ScanLine(y)[x] == pic.ScanLine(y)[x];
@@ -387,12 +387,12 @@ TEST_F(Win32WindowTest, KeyStateSeesAKeyWhileItIsDown) {
   };
   press('Z', true);
   App.ProcessMessages();
-  EXPECT_TRUE(keys.GetAsyncKeyState('Z') & 0x8000);
-  EXPECT_FALSE(keys.GetAsyncKeyState('X') & 0x8000);
+  EXPECT_TRUE(keys.IsKeyDown('Z'));
+  EXPECT_FALSE(keys.IsKeyDown('X'));
   press('Z', false);
   App.ProcessMessages();
-  EXPECT_FALSE(keys.GetAsyncKeyState('Z') & 0x8000);
-  EXPECT_EQ(keys.GetAsyncKeyState(0), 0);
+  EXPECT_FALSE(keys.IsKeyDown('Z'));
+  EXPECT_FALSE(keys.IsKeyDown(0));
 }
 
 }  // namespace
