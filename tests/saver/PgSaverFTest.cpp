@@ -27,7 +27,7 @@ struct TFrame {
 class TTestSaver : public TPgSaver {
  public:
   explicit TTestSaver(THeadlessServices& E) : Env(E) {
-    Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&) {
+    Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&, std::span<const TRect>) {
       // The first paint shows the desktop before the loop starts.
       if (Presents++ == 0) return;
       THeadlessClock& c = Env.Clock;
@@ -290,7 +290,7 @@ TEST(PgSaverRunTest, SaverModeRunsTheGameOverTheDesktop) {
   int frames = 0;
   int32_t changed = 0;
   bool firstIsDesktop = false;
-  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap& b) {
+  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap& b, std::span<const TRect>) {
     if (frames++ == 0) firstIsDesktop = SamePixels(b, desktop);
     if (frames == 60) {
       for (int32_t y = 0; y < b.Height(); ++y)

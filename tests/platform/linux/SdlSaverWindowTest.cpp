@@ -53,7 +53,8 @@ TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
   std::vector<uint32_t> px(stride * Rect.H);
   for (int y = 0; y < Rect.H; ++y)
     for (int x = 0; x < Rect.W; ++x) px[y * stride + x] = (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
-  Win.Present(px.data(), Rect.W, Rect.H, stride);
+  const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
+  Win.Present(px.data(), Rect.W, Rect.H, stride, {&all, 1});
   Drain(100);
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, Rect.W, Rect.H, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
@@ -136,7 +137,8 @@ TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
   SendToAGoneWindow();
   // Still here, and the window still works.
   std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
-  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W));
+  const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
+  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W), {&all, 1});
   SUCCEED();
 }
 
