@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -220,6 +221,7 @@ std::string FirstDifference(const TBitmap& Seen, const TBitmap& Full) {
   for (int32_t y = 0; y < Full.Height(); ++y) {
     const uint32_t* a = Seen.ScanLine(y);
     const uint32_t* b = Full.ScanLine(y);
+    if (std::memcmp(a, b, static_cast<size_t>(Full.Width()) * sizeof(uint32_t)) == 0) continue;
     for (int32_t x = 0; x < Full.Width(); ++x) {
       if (a[x] == b[x]) continue;
       char text[96];
