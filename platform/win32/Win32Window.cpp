@@ -1,5 +1,7 @@
-// Window procedure of the form windows: mouse, key, click, activation, paint
-// and close reach the form; bitmaps are shown with SetDIBitsToDevice.
+// Window procedure of the form windows: mouse, key, click, activation, paint,
+// resize and close reach the form; bitmaps are shown rectangle by rectangle,
+// blitted from the window's own DIB section when the frame was composed in
+// it, else with SetDIBitsToDevice.
 #include "platform/win32/Win32Window.h"
 
 #include <windowsx.h>
@@ -98,6 +100,13 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TW
   // has the taskbar entry.
   FWnd = CreateWindowExW(ex, ClassName, Widen(Style.Caption).c_str(), style, Style.Left, Style.Top,
                          w, h, App.AppWindow(), nullptr, inst, this);
+  if (FWnd) {
+    RECT cr;
+    GetClientRect(FWnd, &cr);
+    FClientW = cr.right;
+    FClientH = cr.bottom;
+  }
+  FMade = true;
   // A form with controls gets their native widgets, in the form's font.
   if (auto* form = dynamic_cast<TForm*>(&Events); form && FWnd) {
     std::vector<TControl*> controls;
@@ -118,6 +127,8 @@ TWin32Window::~TWin32Window() {
     DestroyWindow(FWnd);
   }
   FApp.WindowDestroyed(this);
+  FreeFrame();
+  if (FFrameDC) DeleteDC(FFrameDC);
   if (FOwnBrush && FBrush) DeleteObject(FBrush);
   if (FFont) DeleteObject(FFont);
 }
@@ -133,15 +144,90 @@ void TWin32Window::Show() {
   UpdateWindow(FWnd);
 }
 
-void TWin32Window::Present(const TBitmap& Bitmap) {
-  if (!FWnd || Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
+void TWin32Window::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
+  if (!FWnd || Rects.empty() || Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
+  RECT cr;
+  if (!GetClientRect(FWnd, &cr)) return;
+  const int32_t w = std::min<int32_t>(Bitmap.Width(), cr.right);
+  const int32_t h = std::min<int32_t>(Bitmap.Height(), cr.bottom);
+  if (w <= 0 || h <= 0) return;
   HDC dc = GetDC(FWnd);
   if (!dc) return;
-  BITMAPINFO bi = TopDownInfo(Bitmap.Stride(), Bitmap.Height());
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(Bitmap.Width()),
-                    static_cast<DWORD>(Bitmap.Height()), 0, 0, 0,
-                    static_cast<UINT>(Bitmap.Height()), Bitmap.ScanLine(0), &bi, DIB_RGB_COLORS);
+  // Composed in the lent frame itself: GDI blits out of it, and nothing is
+  // copied on our side.
+  const bool lent = FFrameDib && Bitmap.ScanLine(0) == FFrameBits && Bitmap.Stride() == FFrameW &&
+                    Bitmap.Width() <= FFrameW && Bitmap.Height() <= FFrameH;
+  for (const TRect& r : Rects) {
+    const TRect c = ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, w, h);
+    if (c.IsEmpty()) continue;
+    if (lent) {
+      BitBlt(dc, c.Left, c.Top, c.Width(), c.Height(), FFrameDC, c.Left, c.Top, SRCCOPY);
+    } else {
+      // A DIB of just these rows, starting at the rectangle's first, shown
+      // whole: SetDIBitsToDevice counts its source rows from the DIB's bottom
+      // even when it is top-down, which a DIB as tall as the rows makes moot.
+      BITMAPINFO bi = TopDownInfo(Bitmap.Stride(), c.Height());
+      SetDIBitsToDevice(dc, c.Left, c.Top, static_cast<DWORD>(c.Width()),
+                        static_cast<DWORD>(c.Height()), c.Left, 0, 0, static_cast<UINT>(c.Height()),
+                        Bitmap.ScanLine(c.Top), &bi, DIB_RGB_COLORS);
+    }
+  }
+  // GDI may hold blits back in a batch, and the next frame is drawn into the
+  // lent pixels straight away.
+  if (lent) GdiFlush();
   ReleaseDC(FWnd, dc);
+}
+
+bool TWin32Window::FramePixels(TPixelBuffer& Pixels) {
+  if (!FWnd || FClientW <= 0 || FClientH <= 0) return false;
+  if (!FFrameDib || FFrameW != FClientW || FFrameH != FClientH) {
+    // The frame lent before the resize goes only now: the form copied what it
+    // needed out of it while it heard of the resize.
+    FreeFrame();
+    if (!MakeFrame(FClientW, FClientH)) return false;
+  }
+  // Rows of a 32-bit DIB are never padded.
+  Pixels = TPixelBuffer{FFrameBits, FFrameW, FFrameH, FFrameW};
+  return true;
+}
+
+bool TWin32Window::MakeFrame(int32_t Width, int32_t Height) {
+  if (!FFrameDC) FFrameDC = CreateCompatibleDC(nullptr);
+  if (!FFrameDC) return false;
+  BITMAPINFO bi = TopDownInfo(Width, Height);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(FFrameDC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib || !bits) {
+    if (dib) DeleteObject(dib);
+    return false;
+  }
+  HGDIOBJ old = SelectObject(FFrameDC, dib);
+  // The DC's own bitmap, selected back before a DIB is deleted.
+  if (!FFrameOld) FFrameOld = old;
+  FFrameDib = dib;
+  FFrameBits = static_cast<uint32_t*>(bits);
+  FFrameW = Width;
+  FFrameH = Height;
+  return true;
+}
+
+void TWin32Window::FreeFrame() {
+  if (!FFrameDib) return;
+  SelectObject(FFrameDC, FFrameOld);
+  DeleteObject(FFrameDib);
+  FFrameDib = nullptr;
+  FFrameBits = nullptr;
+  FFrameW = FFrameH = 0;
+}
+
+void TWin32Window::ClientResized(int32_t Width, int32_t Height) {
+  if (Width == FClientW && Height == FClientH) return;
+  FClientW = Width;
+  FClientH = Height;
+  // Sized while CreateWindowEx still runs: nothing is lent yet, and the form
+  // does not know its window.
+  if (!FMade) return;
+  FEvents.WindowResize();
 }
 
 void TWin32Window::Close() {
@@ -186,6 +272,10 @@ LRESULT TWin32Window::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       FEvents.WindowPaint();
       return 0;
     }
+    case WM_SIZE:
+      // Minimised, the window comes back at the size it had, with its pixels.
+      if (WParam != SIZE_MINIMIZED) ClientResized(LOWORD(LParam), HIWORD(LParam));
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(WParam) == WA_INACTIVE) {
         FFocus = GetFocus();

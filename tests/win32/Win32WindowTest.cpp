@@ -1,13 +1,17 @@
 // The Windows application object and form windows against the real window
 // manager (Wine under the test run's X screen): messages reaching the form's
-// handlers, closing, presenting and capturing pixels, and the native
-// controls mirroring their models.
+// handlers, closing, presenting (whole and by rectangles, from the window's
+// own pixels or from a bitmap of the caller's) and capturing pixels, resizing
+// with lent pixels, and the native controls mirroring their models.
 #include "platform/win32/Win32Application.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,156 @@ TEST_F(Win32WindowTest, PresentedPixelsAreWhatTheDesktopCaptureReads) {
       for (int32_t x = 0; x < 64 && same; ++x) same = shot.ScanLine(y)[x] == pic.ScanLine(y)[x];
   }
   EXPECT_TRUE(same) << "first pixel read " << std::hex << shot.ScanLine(0)[0];
+}
+
+// A picture that differs from pixel to pixel and from one Seed to another.
+uint32_t PicturePixel(int32_t X, int32_t Y, uint32_t Seed) {
+  return ((static_cast<uint32_t>(X) * 4 + Seed * 40) & 0xFF) << 16 |
+         ((static_cast<uint32_t>(Y) * 5 + Seed * 70) & 0xFF) << 8 | ((Seed * 90 + 0x5A) & 0xFF);
+}
+
+void Paint(TBitmap& Bitmap, uint32_t Seed) {
+  for (int32_t y = 0; y < Bitmap.Height(); ++y)
+    for (int32_t x = 0; x < Bitmap.Width(); ++x) Bitmap.ScanLine(y)[x] = PicturePixel(x, y, Seed);
+}
+
+// Presents until the screen's top-left W x H pixels read as Want: the window
+// system shows a window's pixels a little after they are drawn. Empty when
+// they did, else where the last read differed.
+std::string ScreenShows(pgwin::TWin32Application& App, int32_t W, int32_t H,
+                        const std::function<void()>& Present,
+                        const std::function<uint32_t(int32_t, int32_t)>& Want) {
+  pgwin::TWin32Desktop desk;
+  TBitmap shot(W, H);
+  std::ostringstream why;
+  for (int i = 0; i < 50; ++i) {
+    Present();
+    App.ProcessMessages();
+    Sleep(20);
+    if (!desk.CopyScreen(shot)) return "no screen copy";
+    why.str("");
+    for (int32_t y = 0; y < H && why.tellp() == 0; ++y)
+      for (int32_t x = 0; x < W && why.tellp() == 0; ++x)
+        if (shot.ScanLine(y)[x] != Want(x, y))
+          why << "(" << x << ", " << y << ") reads " << std::hex << shot.ScanLine(y)[x] << ", not "
+              << Want(x, y);
+    if (why.tellp() == 0) return "";
+  }
+  return why.str();
+}
+
+struct TRectsCase {
+  const char* Name;
+  bool Lent;     // composed in the window's own pixels, else in a bitmap of its own
+  int32_t W, H;  // of a bitmap of its own
+  TRect Rects[2];
+};
+
+// The window is 64 x 48: rectangles reach past it and past a smaller bitmap.
+const TRectsCase kRectsCases[] = {
+    {"lent pixels, rectangles past every edge", true, 0, 0, {{-10, -5, 12, 9}, {50, 40, 90, 70}}},
+    {"own bitmap, overlapping rectangles", false, 64, 48, {{8, 6, 30, 20}, {20, 14, 44, 33}}},
+    {"own bitmap smaller than the window", false, 40, 30, {{30, 20, 100, 100}, {-3, 25, 5, 60}}},
+};
+
+TEST_F(Win32WindowTest, PresentingRectanglesChangesOnlyThem) {
+  for (const TRectsCase& c : kRectsCases) {
+    SCOPED_TRACE(c.Name);
+    TRecordingForm form;
+    auto w = Make(form, true, 64, 48);
+    w->SetBounds(0, 0, 64, 48);
+    w->Show();
+    TBitmap before(64, 48);
+    Paint(before, 1);
+    auto shown = [&](int32_t x, int32_t y) { return before.ScanLine(y)[x]; };
+    ASSERT_EQ(ScreenShows(
+                  App, 64, 48, [&] { w->Present(before); }, shown),
+              "");
+
+    TBitmap own(c.W, c.H);
+    if (c.Lent) {
+      TPixelBuffer px;
+      ASSERT_TRUE(w->FramePixels(px));
+      ASSERT_EQ(px.Width, 64);
+      ASSERT_EQ(px.Height, 48);
+      own.Attach(px.Pixels, px.Width, px.Height, px.Stride);
+    }
+    Paint(own, 2);
+    auto want = [&](int32_t x, int32_t y) {
+      for (const TRect& r : c.Rects)
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom && x < own.Width() &&
+            y < own.Height())
+          return own.ScanLine(y)[x];
+      return shown(x, y);
+    };
+    EXPECT_EQ(ScreenShows(
+                  App, 64, 48, [&] { w->PresentRects(own, c.Rects); }, want),
+              "");
+    own.Detach();
+  }
+}
+
+// A form that does with the lent pixels what the saver does when the window
+// is resized: takes its frame out of the old pixels, asks for the new ones
+// and carries the frame over into them.
+class TResizingForm : public TRecordingForm {
+ public:
+  void WindowResize() override {
+    ++Resizes;
+    Frame.Detach();
+    if (!Window || !Window->FramePixels(Lent)) return;
+    for (int32_t y = 0; y < std::min(Frame.Height(), Lent.Height); ++y)
+      std::copy_n(Frame.ScanLine(y), std::min(Frame.Width(), Lent.Width),
+                  Lent.Pixels + static_cast<size_t>(y) * Lent.Stride);
+    Frame.Attach(Lent.Pixels, Lent.Width, Lent.Height, Lent.Stride);
+  }
+  TNativeWindow* Window = nullptr;
+  TBitmap Frame;
+  TPixelBuffer Lent;
+  int Resizes = 0;
+};
+
+TEST_F(Win32WindowTest, AResizeIsReportedWhileTheOldPixelsStillHoldTheFrame) {
+  TResizingForm form;
+  auto w = Make(form, true, 64, 48);
+  form.Window = w.get();
+  w->SetBounds(0, 0, 64, 48);
+  EXPECT_EQ(form.Resizes, 0) << "the size did not change";
+  ASSERT_TRUE(w->FramePixels(form.Lent));
+  EXPECT_EQ(form.Lent.Width, 64);
+  EXPECT_EQ(form.Lent.Height, 48);
+  EXPECT_GE(form.Lent.Stride, 64);
+  form.Frame.Attach(form.Lent.Pixels, 64, 48, form.Lent.Stride);
+  Paint(form.Frame, 3);
+
+  w->SetBounds(0, 0, 90, 70);
+  ASSERT_EQ(form.Resizes, 1);
+  // The pixels asked for during the report are the new size's, and stay lent.
+  ASSERT_EQ(form.Lent.Width, 90);
+  ASSERT_EQ(form.Lent.Height, 70);
+  // The frame came out of the old pixels while they still held it.
+  TBitmap want(64, 48);
+  Paint(want, 3);
+  for (int32_t y = 0; y < 48; ++y)
+    ASSERT_TRUE(std::equal(want.ScanLine(y), want.ScanLine(y) + 64, form.Frame.ScanLine(y)))
+        << "row " << y;
+  TPixelBuffer again;
+  ASSERT_TRUE(w->FramePixels(again));
+  EXPECT_EQ(again.Pixels, form.Lent.Pixels);
+  EXPECT_EQ(again.Width, 90);
+  EXPECT_EQ(again.Height, 70);
+
+  // A frame composed in the new pixels shows at the new size.
+  TBitmap frame;
+  frame.Attach(again.Pixels, again.Width, again.Height, again.Stride);
+  Paint(frame, 4);
+  w->Show();
+  EXPECT_EQ(ScreenShows(
+                App, 90, 70, [&] { w->Present(frame); },
+                [](int32_t x, int32_t y) { return PicturePixel(x, y, 4); }),
+            "");
+  frame.Detach();
+  form.Frame.Detach();
 }
 
 TEST_F(Win32WindowTest, ClosingTheTaskbarEntryClosesTheMainWindow) {

@@ -118,6 +118,12 @@ def case_saver_shows_desktop_and_ends_on_key(rig):
     diff = rig.differing(rig.pattern)
     check(diff < 0.4 * w * h, "%d of %d pixels differ from the desktop" % (diff, w * h))
     check(diff > 200, "no sprites over the desktop copy (%d pixels differ)" % diff)
+    # Frames after the first present only what changed; that must reach the
+    # screen too, or the picture would stand still.
+    first = rig.screenshot("first.png")
+    time.sleep(1.0)
+    moved = rig.differing(first)
+    check(moved > 200, "the picture stood still (%d pixels changed in a second)" % moved)
     s = rig.settings()
     check(s == {"INTERVAL": "50", "マナ": "50"}, "settings file holds %r" % s)
     check(rig.named("^Pelgrim～Pelgrimセーバー$"), "no application window with the saver's title")
