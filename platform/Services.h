@@ -105,7 +105,9 @@ class TWindowEvents {
   // arrives as the default for the window and may be changed.
   virtual void WindowClose(TCloseAction& Action) = 0;
   // The window's size changed, and with it the pixels it lends (FramePixels):
-  // those lent before stay valid until FramePixels is asked again.
+  // those lent before stay valid until FramePixels is asked again. A backend
+  // may report it later from its message dispatch or at once, from inside
+  // TNativeWindow::SetBounds.
   virtual void WindowResize() {}
 };
 
