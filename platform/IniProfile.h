@@ -44,12 +44,15 @@ bool IniGetString(const std::filesystem::path& File, std::string_view Section, s
 //
 // Refused (false, file unchanged) is what the profile readers would not read
 // back or what would change other keys: a CR, LF or NUL in any of the three;
-// an empty section name; a '=' in the key (the line splits at the first '=');
-// a key starting with '[' when a ']' follows it on the line (the line would
-// read as a section header). A ']' in a section name, a '=' in the value and
-// an empty key all read back and are written. Also false, with the file
-// unchanged, when the existing file cannot be read, the new one cannot be
-// written, or a name or value cannot be converted for a Unicode file.
+// an empty section name (the system's readers take the lines above the first
+// header for that section); a '=' in the key (the line splits at the first
+// '='); a key starting with '[' when a ']' follows it on the line (the line
+// would read as a section header); a section name ending in the first byte of
+// a double-byte character (which would take the closing ']' for its second).
+// A ']' in a section name, a '=' in the value and an empty key all read back
+// and are written. Also false, with the file unchanged, when the existing
+// file cannot be read, the new one cannot be written, or a name or value
+// cannot be converted for a Unicode file.
 bool IniWriteString(const std::filesystem::path& File, std::string_view Section,
                     std::string_view Key, std::string_view Value);
 
