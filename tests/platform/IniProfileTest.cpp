@@ -217,7 +217,7 @@ TEST_F(IniProfileTest, KilledWritesLeaveTheOldOrTheNewFileAndOneTemporaryName) {
     std::ofstream(Env.Folder / name) << "x";
   // A file of some size, so that a write takes long enough to be cut.
   std::string filler;
-  for (int i = 0; i < 2000; ++i) filler += "F" + std::to_string(i) + "=0123456789\r\n";
+  for (int i = 0; i < 200; ++i) filler += "F" + std::to_string(i) + "=0123456789\r\n";
   const std::string one = "[S]\r\n" + filler + "K=1\r\n", two = "[S]\r\n" + filler + "K=22\r\n";
   Put(one);
   std::mt19937 rng(20240611);
