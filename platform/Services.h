@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TBitmap;
 struct TRect;
@@ -46,6 +47,18 @@ class TProfileService {
   // section or key is missing or the value is empty.
   virtual int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
                                 const std::filesystem::path& File) = 0;
+  // GetProfileInt for several keys of one section, in the order given. An
+  // implementation that reads the file itself reads it once for all of them;
+  // this one asks the platform once per key.
+  virtual std::vector<int32_t> GetProfileInts(const std::string& Section,
+                                              const std::vector<std::string>& Keys, int32_t Default,
+                                              const std::filesystem::path& File) {
+    std::vector<int32_t> values;
+    values.reserve(Keys.size());
+    for (const std::string& key : Keys)
+      values.push_back(GetProfileInt(Section, key, Default, File));
+    return values;
+  }
   // Sets Key=Value in Section, creating file, section and key as needed.
   // False when nothing could be written; the file is then as it was.
   virtual bool WriteProfileString(const std::string& Section, const std::string& Key,

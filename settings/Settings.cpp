@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include <vector>
+
 #include "platform/Services.h"
 
 const std::string SettingsSection =
@@ -21,30 +23,32 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
 }
 
 std::filesystem::path SettingsPath() {
-  TSystemService* sys = Services().System;
-  return SettingsPathFor(sys ? sys->ExecutablePath() : std::filesystem::path());
+  return SettingsPathFor(Services().System->ExecutablePath());
 }
 
 namespace {
 
-int32_t ReadKey(const std::string& Key, const std::filesystem::path& File) {
-  TProfileService* p = Services().Profile;
-  return p ? p->GetProfileInt(SettingsSection, Key, 0, File) : 0;
+// Each operation forms the path once and reads the file once for all its
+// keys: a settings file can be large, and a start should not read it twice.
+std::vector<int32_t> ReadKeys(const std::vector<std::string>& Keys,
+                              const std::filesystem::path& File) {
+  return Services().Profile->GetProfileInts(SettingsSection, Keys, 0, File);
 }
 
 void WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
-  if (TProfileService* p = Services().Profile)
-    p->WriteProfileString(SettingsSection, Key, Value, File);
+  Services().Profile->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
-  int32_t interval = ReadKey(KeyInterval, SettingsPath());
-  int32_t mana = ReadKey(KeySaverMana, SettingsPath());
+  std::filesystem::path file = SettingsPath();
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
+  int32_t interval = v[0];
+  int32_t mana = v[1];
   if (interval < 1 || mana < 5) {
-    WriteKey(KeyInterval, "50", SettingsPath());
-    WriteKey(KeySaverMana, "50", SettingsPath());
+    WriteKey(KeyInterval, "50", file);
+    WriteKey(KeySaverMana, "50", file);
     interval = 50;
     mana = 50;
   }
@@ -52,14 +56,16 @@ TSettingsValues ReadSaverSettings() {
 }
 
 TSettingsValues ReadDialogSettings() {
-  int32_t interval = ReadKey(KeyInterval, SettingsPath());
-  int32_t mana = ReadKey(KeyDialogMana, SettingsPath());
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, SettingsPath());
+  int32_t interval = v[0];
+  int32_t mana = v[1];
   if (interval < 30 || interval > 100) interval = 50;
   if (mana < 10 || mana > 100) mana = 50;
   return {interval, mana};
 }
 
 void WriteDialogSettings(int32_t Interval, int32_t Mana) {
-  WriteKey(KeyInterval, std::to_string(Interval), SettingsPath());
-  WriteKey(KeyDialogMana, std::to_string(Mana), SettingsPath());
+  std::filesystem::path file = SettingsPath();
+  WriteKey(KeyInterval, std::to_string(Interval), file);
+  WriteKey(KeyDialogMana, std::to_string(Mana), file);
 }

@@ -133,6 +133,42 @@ TEST_F(SettingsTest, DialogWriteLeavesTheSaversManaAlone) {
   EXPECT_EQ(ReadSaverSettings().Interval, 80);
 }
 
+// The file's own profile service, counting how often the file is read.
+class TCountingProfile : public TIniProfile {
+ public:
+  int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
+                        const fs::path& File) override {
+    ++Reads;
+    return TIniProfile::GetProfileInt(Section, Key, Default, File);
+  }
+  std::vector<int32_t> GetProfileInts(const std::string& Section,
+                                      const std::vector<std::string>& Keys, int32_t Default,
+                                      const fs::path& File) override {
+    ++Reads;
+    return TIniProfile::GetProfileInts(Section, Keys, Default, File);
+  }
+  int Reads = 0;
+};
+
+TEST_F(SettingsTest, EachReadReadsTheFileOnce) {
+  // A settings file can be large: a start reads it once, not once per key.
+  TCountingProfile counting;
+  TServices s = Services();
+  s.Profile = &counting;
+  SetServices(s);
+  Put(Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\n");
+  TSettingsValues saver = ReadSaverSettings();
+  EXPECT_EQ(counting.Reads, 1);
+  TSettingsValues dialog = ReadDialogSettings();
+  EXPECT_EQ(counting.Reads, 2);
+  EXPECT_EQ(saver.Interval, 80);
+  EXPECT_EQ(saver.Mana, 60);
+  EXPECT_EQ(dialog.Interval, 80);
+  EXPECT_EQ(dialog.Mana, 70);
+  s.Profile = &Env.Profile;
+  SetServices(s);
+}
+
 TEST_F(SettingsTest, FailedWritesStillGiveTheDefaults) {
   Env.System.Executable = Env.Folder / "missing-folder" / "Pelgrim.scr";
   TSettingsValues v = ReadSaverSettings();
