@@ -20,9 +20,25 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   return result;
 }
 
+std::filesystem::path UserSettingsPathIn(const std::filesystem::path& Folder) {
+  std::filesystem::path name = Folder.filename();
+  name += ".INI";
+  return Folder / name;
+}
+
 std::filesystem::path SettingsPath() {
   TSystemService* sys = Services().System;
-  return SettingsPathFor(sys ? sys->ExecutablePath() : std::filesystem::path());
+  if (!sys) return SettingsPathFor({});
+  std::filesystem::path beside = SettingsPathFor(sys->ExecutablePath());
+  // Portable use: a copy in a folder of the user's own keeps its settings
+  // beside it. An installed copy, in a folder the user cannot write, keeps
+  // them in the user's own configuration folder.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(beside, ec);
+  if (exists ? sys->CanWrite(beside) : sys->CanWrite(beside.parent_path())) return beside;
+  std::filesystem::path folder = sys->UserConfigFolder();
+  if (folder.empty()) return beside;
+  return UserSettingsPathIn(folder);
 }
 
 namespace {
@@ -32,9 +48,19 @@ int32_t ReadKey(const std::string& Key, const std::filesystem::path& File) {
   return p ? p->GetProfileInt(SettingsSection, Key, 0, File) : 0;
 }
 
-void WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
-  if (TProfileService* p = Services().Profile)
-    p->WriteProfileString(SettingsSection, Key, Value, File);
+// The per-user folder is made by the first write, never by a read, so that
+// a dialog cancelled or a saver that needed no repair leaves nothing behind.
+bool MakeFolderOf(const std::filesystem::path& File) {
+  std::filesystem::path folder = File.parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  TSystemService* sys = Services().System;
+  return sys && sys->MakeFolder(folder);
+}
+
+bool WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
+  TProfileService* p = Services().Profile;
+  return p && MakeFolderOf(File) && p->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
 }  // namespace
@@ -59,7 +85,7 @@ TSettingsValues ReadDialogSettings() {
   return {interval, mana};
 }
 
-void WriteDialogSettings(int32_t Interval, int32_t Mana) {
-  WriteKey(KeyInterval, std::to_string(Interval), SettingsPath());
-  WriteKey(KeyDialogMana, std::to_string(Mana), SettingsPath());
+bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
+  return WriteKey(KeyInterval, std::to_string(Interval), SettingsPath()) &&
+         WriteKey(KeyDialogMana, std::to_string(Mana), SettingsPath());
 }
