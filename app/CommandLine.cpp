@@ -106,11 +106,11 @@ std::string UsageText() {
     std::string s = spelling(o);
     t += "  " + s + std::string(width - s.size(), ' ') + o.Help + "\n";
   }
-  t += std::string("\n") +
-       "The settings are kept in " + ProgramName + ".INI beside the program when its folder\n" +
-       "can be written, else in $XDG_CONFIG_HOME/" + ProgramName + "/" + ProgramName +
-       ".INI\n"
-       "($XDG_CONFIG_HOME is ~/.config when unset).\n";
+  const std::string file = std::string(ProgramName) + "/" + ProgramName + ".INI";
+  t += "\nThe settings are kept in " + std::string(ProgramName) +
+       ".INI beside the program when its folder\n"
+       "can be written, else in $XDG_CONFIG_HOME/" +
+       file + "\n($XDG_CONFIG_HOME is ~/.config when unset).\n";
   return t;
 }
 

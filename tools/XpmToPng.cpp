@@ -24,8 +24,12 @@ std::vector<std::string> QuotedStrings(const std::string& Text) {
   bool comment = false;
   while (i < Text.size()) {
     if (comment) {
-      if (Text.compare(i, 2, "*/") == 0) comment = false, i += 2;
-      else ++i;
+      if (Text.compare(i, 2, "*/") == 0) {
+        comment = false;
+        i += 2;
+      } else {
+        ++i;
+      }
     } else if (Text.compare(i, 2, "/*") == 0) {
       comment = true;
       i += 2;

@@ -239,7 +239,8 @@ TEST_F(InstalledSettingsTest, ReadOnlyFileBesideIsLeftAsItIs) {
   Env.System.ReadOnly.insert(Env.Folder / "system" / "Pelgrim.INI");
   EXPECT_TRUE(WriteDialogSettings(80, 30));
   std::ifstream in(Env.Folder / "system" / "Pelgrim.INI", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            kept);
   EXPECT_EQ(ReadDialogSettings().Interval, 80);
 }
 
