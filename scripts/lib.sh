@@ -17,7 +17,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 # On top of both, for the tests and the benchmarks.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils
+  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
 )
 # Everything scripts/test.sh needs for the Linux build and its tests.
 PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")
