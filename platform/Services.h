@@ -81,6 +81,17 @@ class TSystemService {
   virtual ~TSystemService() = default;
   // Full path of the running executable; no length limit.
   virtual std::filesystem::path ExecutablePath() = 0;
+  // This program's own folder among the user's configuration files
+  // ($XDG_CONFIG_HOME/pelgrim-saver, %APPDATA%\Pelgrim), which need not
+  // exist yet; empty when the system names no such place.
+  virtual std::filesystem::path UserConfigFolder() = 0;
+  // Whether this process can have the profile service write Path: an
+  // existing file changed in place or replaced, or, for an existing folder,
+  // a new file made in it. False for a path that does not exist.
+  virtual bool CanWrite(const std::filesystem::path& Path) = 0;
+  // Makes the folder Path with any missing parents (private to the user
+  // where the platform has such a thing); true when it exists afterwards.
+  virtual bool MakeFolder(const std::filesystem::path& Path) = 0;
 };
 
 // ---------------------------------------------------------------- windows and events

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything (scripts/build.sh), then runs every test suite: the unit
-# tests, the end-to-end tests under a private Xvfb screen, the sanitizer build's
-# tests and, where it was built, the Windows suite under Wine. Ends with a line
+# Builds everything (scripts/build.sh) and the Debian package
+# (scripts/package.sh), then runs every test suite: the unit tests, the
+# end-to-end and package tests under a private Xvfb screen, the sanitizer
+# build's tests and, where it was built, the Windows suite under Wine. Ends with a line
 # "N passed, N failed" and a non-zero exit on any failure.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -70,7 +71,17 @@ run_suite() {
   fi
 }
 
-run_suite "unit and end-to-end tests (build/)" build
+# The Debian package, which the package tests in build/ install and run.
+echo "== Debian package (scripts/package.sh)"
+if "$ROOT/scripts/package.sh" >"$ROOT/build/package.log" 2>&1; then
+  echo "   $(tail -1 "$ROOT/build/package.log")"
+else
+  echo "   failed (see $ROOT/build/package.log)"
+  failed=$((failed + 1))
+  logs+=("$ROOT/build/package.log")
+fi
+
+run_suite "unit, end-to-end and package tests (build/)" build
 [[ -d build-asan ]] && run_suite "sanitizer build (build-asan/)" build-asan
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
   ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true

@@ -22,8 +22,24 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   return result;
 }
 
+std::filesystem::path UserSettingsPathIn(const std::filesystem::path& Folder) {
+  std::filesystem::path name = Folder.filename();
+  name += ".INI";
+  return Folder / name;
+}
+
 std::filesystem::path SettingsPath() {
-  return SettingsPathFor(Services().System->ExecutablePath());
+  TSystemService& sys = *Services().System;
+  std::filesystem::path beside = SettingsPathFor(sys.ExecutablePath());
+  // Portable use: a copy in a folder of the user's own keeps its settings
+  // beside it. An installed copy, in a folder the user cannot write, keeps
+  // them in the user's own configuration folder.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(beside, ec);
+  if (exists ? sys.CanWrite(beside) : sys.CanWrite(beside.parent_path())) return beside;
+  std::filesystem::path folder = sys.UserConfigFolder();
+  if (folder.empty()) return beside;
+  return UserSettingsPathIn(folder);
 }
 
 namespace {
@@ -35,8 +51,18 @@ std::vector<int32_t> ReadKeys(const std::vector<std::string>& Keys,
   return Services().Profile->GetProfileInts(SettingsSection, Keys, 0, File);
 }
 
-void WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
-  Services().Profile->WriteProfileString(SettingsSection, Key, Value, File);
+// The per-user folder is made by the first write, never by a read, so that
+// a dialog cancelled or a saver that needed no repair leaves nothing behind.
+bool MakeFolderOf(const std::filesystem::path& File) {
+  std::filesystem::path folder = File.parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  return Services().System->MakeFolder(folder);
+}
+
+bool WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
+  return MakeFolderOf(File) &&
+         Services().Profile->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
 }  // namespace
@@ -64,8 +90,8 @@ TSettingsValues ReadDialogSettings() {
   return {interval, mana};
 }
 
-void WriteDialogSettings(int32_t Interval, int32_t Mana) {
-  std::filesystem::path file = SettingsPath();
-  WriteKey(KeyInterval, std::to_string(Interval), file);
-  WriteKey(KeyDialogMana, std::to_string(Mana), file);
+bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
+  const std::filesystem::path file = SettingsPath();
+  return WriteKey(KeyInterval, std::to_string(Interval), file) &&
+         WriteKey(KeyDialogMana, std::to_string(Mana), file);
 }

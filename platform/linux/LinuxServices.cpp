@@ -7,6 +7,7 @@
 
 #include "platform/linux/ExecutablePath.h"
 #include "platform/linux/Joysticks.h"
+#include "platform/linux/UserFolders.h"
 #include "platform/linux/VirtualKeys.h"
 
 TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
@@ -32,6 +33,19 @@ uint64_t TLinuxClock::ClockSeed() {
 
 std::filesystem::path TLinuxSystem::ExecutablePath() {
   return ::ExecutablePath();
+}
+
+std::filesystem::path TLinuxSystem::UserConfigFolder() {
+  std::filesystem::path home = ConfigHome();
+  return home.empty() ? home : home / "pelgrim-saver";
+}
+
+bool TLinuxSystem::CanWrite(const std::filesystem::path& Path) {
+  return CanWritePath(Path);
+}
+
+bool TLinuxSystem::MakeFolder(const std::filesystem::path& Path) {
+  return MakePrivateFolder(Path);
 }
 
 TXConnection::~TXConnection() {

@@ -5,6 +5,8 @@
 #include <string_view>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -23,6 +25,37 @@ int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
 int IgnoreStaleWakeups(Display* Dpy, XErrorEvent* E) {
   if (E->request_code == X_SendEvent && E->error_code == BadWindow) return 0;
   return GPreviousXErrorHandler != nullptr ? GPreviousXErrorHandler(Dpy, E) : 0;
+}
+
+// Adds the full-screen state to a window that is not mapped yet: the EWMH
+// rules have the client set the property then, and the window manager reads
+// it when the window is mapped. (Once mapped, only the manager may change it.)
+// Without a manager the property does nothing.
+void AskForFullScreen(SDL_Window* Win) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* dpy = info.info.x11.display;
+  const ::Window w = info.info.x11.window;
+  const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool present = false;
+  if (XGetWindowProperty(dpy, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i) present |= reinterpret_cast<Atom*>(data)[i] == full;
+    XFree(data);
+  }
+  // SDL has put its own states (above, off the taskbar) there already.
+  if (!present)
+    XChangeProperty(dpy, w, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&full), 1);
+  XFlush(dpy);
 }
 
 }  // namespace
@@ -73,6 +106,7 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
   if (FWindow == nullptr) return false;
   FWindowId = SDL_GetWindowID(FWindow);
   FLeftDown = false;
+  if (Flags.FullScreen) AskForFullScreen(FWindow);
   return true;
 }
 

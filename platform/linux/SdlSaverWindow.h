@@ -32,6 +32,10 @@ struct TSdlWindowFlags {
   bool Borderless = true;
   bool StayOnTop = true;
   bool SkipTaskbar = true;  // also off the pager and the task switcher
+  // Asks the window manager for full screen (the EWMH state, so that
+  // compositors and XWayland put it over the panels too) without changing
+  // the screen's video mode, as SDL's own full-screen flags may.
+  bool FullScreen = false;
 };
 
 class TSdlSaverWindow {

@@ -263,6 +263,31 @@ TEST_F(SettingFTest, OkInsideTheMessageLoopEndsIt) {
   EXPECT_TRUE(fs::exists(SettingsPath()));
 }
 
+TEST_F(SettingFTest, OkThatCannotSaveSaysWhereAndKeepsTheDialogOpen) {
+  // An installed copy whose per-user folder cannot be made either.
+  fs::create_directories(Env.Folder / "system");
+  Env.System.Executable = Env.Folder / "system" / "Pelgrim.scr";
+  Env.System.ReadOnly = {Env.Folder / "system", Env.Folder};
+  const fs::path user = Env.Folder / "config" / "Pelgrim" / "Pelgrim.INI";
+  ASSERT_EQ(SettingsPath(), user);
+  TSetting& d = Open();
+  d.scb1->SetPosition(80);
+  d.btnOK->Click();
+  ASSERT_EQ(Env.Application.MessageBoxes.size(), 1u);
+  const auto& box = Env.Application.MessageBoxes[0];
+  EXPECT_EQ(box.Text, "設定をこのファイルに保存できませんでした：\n" + user.string());
+  EXPECT_EQ(box.Caption, "Pelgrimセーバー");
+  EXPECT_EQ(box.Flags, MessageBoxOk);
+  EXPECT_FALSE(WindowClosed());
+  EXPECT_EQ(d.scb1->Position(), 80);
+  // Once the folder can be made, the same OK saves and closes.
+  Env.System.ReadOnly.erase(Env.Folder);
+  d.btnOK->Click();
+  EXPECT_EQ(Env.Application.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(WindowClosed());
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=50\r\n");
+}
+
 TEST_F(SettingFTest, DescriptionWithoutABarDoesNotOpen) {
   TSetting d;
   std::string error;

@@ -72,6 +72,20 @@ def case_saver_covers_screen_and_writes_defaults(rig):
     rig.ends(p)
 
 
+def case_saver_asks_for_full_screen(rig):
+    # Topmost alone leaves a compositor's panels over it; the window manager
+    # is asked for full screen too. With no manager here the state stays as
+    # the program set it.
+    p = rig.start_saver()
+    ids = rig.x("xdotool", "search", "--onlyvisible", "--pid", str(p.pid)).split()
+    check(len(ids) == 1, "the saver shows %d windows" % len(ids))
+    state = rig.x("xprop", "-id", ids[0], "_NET_WM_STATE")
+    for s in ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"):
+        check(s in state.replace(",", " ").split(), "%s missing from %r" % (s, state))
+    rig.x("xdotool", "key", "q")
+    rig.ends(p)
+
+
 def case_mouse_moves(rig):
     p = rig.start_saver()
     rig.x("xdotool", "mousemove_relative", "--", "2", "1")

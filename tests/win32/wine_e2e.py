@@ -217,6 +217,38 @@ def case_dialog_cancel_writes_nothing(rig):
     check(not os.path.exists(rig.ini), "Cancel wrote the settings file")
 
 
+def case_dialog_beside_a_read_only_file_writes_the_per_user_file(rig):
+    # A copy installed where its settings file cannot be written keeps the
+    # settings in the user's application data instead.
+    kept = ("[Pelgrimセーバーの情報]\r\nINTERVAL=70\r\n").encode("cp932")
+    with open(rig.ini, "wb") as f:
+        f.write(kept)
+    os.chmod(rig.ini, 0o444)  # read-only to Windows programs
+    users = os.path.join(rig.prefix, "drive_c", "users")
+    def per_user():
+        return [os.path.join(users, u, "AppData", "Roaming", "Pelgrim")
+                for u in os.listdir(users)
+                if os.path.isdir(os.path.join(users, u, "AppData", "Roaming", "Pelgrim"))]
+    for f in per_user():
+        shutil.rmtree(f)
+    try:
+        p, _ = open_dialog(rig)
+        rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
+        rig.ends(p)
+        folders = per_user()
+        check(len(folders) == 1, "per-user folders %r" % folders)
+        with open(os.path.join(folders[0], "Pelgrim.INI"), "rb") as f:
+            data = f.read()
+        check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\n").encode("cp932"),
+              "per-user file holds %r" % data)
+        with open(rig.ini, "rb") as f:
+            check(f.read() == kept, "the read-only file beside the .scr changed")
+    finally:
+        os.chmod(rig.ini, 0o644)
+        for f in per_user():
+            shutil.rmtree(f)
+
+
 def case_preview(rig):
     p = rig.start("/p", "1234")
     rig.ends(p)
