@@ -23,6 +23,9 @@ PG_TEST_PACKAGES=(
 PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")
 # Packages of the Windows cross build and its tests under Wine (i386).
 PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
+# clang++ for the second compiler's build, with its sanitizer and libFuzzer
+# run-time libraries for the fuzz targets.
+PG_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 missing_packages() {
   local p

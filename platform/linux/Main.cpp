@@ -30,5 +30,7 @@ int main(int argc, char** argv) {
   // Framed forms (the settings dialog) get GTK widgets; the saver's
   // borderless window stays on SDL.
   UseGtkFormWindows(services.Application());
-  return RunPelgrim(line.Switches, services.Table());
+  // A saver or dialog that could not open (no display) is a failure to the
+  // shell or the session that started it, after the form's own message.
+  return RunProgram(line.Switches, services.Table()) == roNoWindow ? 1 : 0;
 }
