@@ -62,4 +62,10 @@ TSettingsValues ReadDialogSettings() {
 void WriteDialogSettings(int32_t Interval, int32_t Mana) {
   WriteKey(KeyInterval, std::to_string(Interval), SettingsPath());
   WriteKey(KeyDialogMana, std::to_string(Mana), SettingsPath());
+  // The saver reads its mana from a key of its own. Written here too, the
+  // mana chosen in the dialog takes effect, and the saver's first start after
+  // OK on a new file finds both of its keys and keeps the chosen interval in
+  // place of resetting both to 50. The dialog's range (10..100) is within
+  // what the saver accepts.
+  WriteKey(KeySaverMana, std::to_string(Mana), SettingsPath());
 }

@@ -31,6 +31,6 @@ TSettingsValues ReadSaverSettings();
 // Interval in 30..100 and the dialog's mana in 10..100, each else 50; never
 // writes.
 TSettingsValues ReadDialogSettings();
-// Writes the interval and the dialog's mana as decimal text; failures are
-// ignored.
+// Writes the interval, the dialog's mana and the same mana under the saver's
+// key, as decimal text; failures are ignored.
 void WriteDialogSettings(int32_t Interval, int32_t Mana);

@@ -206,7 +206,7 @@ def case_dialog_typing_and_ok_write_the_file(rig):
     rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
     rig.ends(p)
     s = rig.settings()
-    check(s == {"INTERVAL": "80", "総・マナ量": "50"}, "settings file holds %r" % s)
+    check(s == {"INTERVAL": "80", "総・マナ量": "50", "マナ": "50"}, "settings file holds %r" % s)
 
 
 def case_dialog_cancel_writes_nothing(rig):
