@@ -92,6 +92,12 @@ TSettingsValues ReadDialogSettings() {
 
 bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
   const std::filesystem::path file = SettingsPath();
+  // The saver reads its mana from a key of its own. Written there too, the
+  // mana chosen in the dialog takes effect, and the saver's first start after
+  // OK on a new file finds both of its keys and keeps the chosen interval in
+  // place of resetting both to 50. The dialog's range (10..100) is within
+  // what the saver accepts.
   return WriteKey(KeyInterval, std::to_string(Interval), file) &&
-         WriteKey(KeyDialogMana, std::to_string(Mana), file);
+         WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
+         WriteKey(KeySaverMana, std::to_string(Mana), file);
 }

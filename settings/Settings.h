@@ -39,7 +39,8 @@ TSettingsValues ReadSaverSettings();
 // Interval in 30..100 and the dialog's mana in 10..100, each else 50; never
 // writes.
 TSettingsValues ReadDialogSettings();
-// Writes the interval and the dialog's mana as decimal text, making the
-// per-user folder when it is missing. False when a value could not be
-// written; the file then holds what the writes before it left.
+// Writes the interval, the dialog's mana and the same mana under the saver's
+// key, as decimal text, making the per-user folder when it is missing. False
+// when a value could not be written; the file then holds what the writes
+// before it left.
 bool WriteDialogSettings(int32_t Interval, int32_t Mana);

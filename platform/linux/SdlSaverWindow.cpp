@@ -112,6 +112,9 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
 
 void TSdlSaverWindow::Show() {
   if (FWindow == nullptr) return;
+  // Taken before the window is mapped: a pointer moved between this and the
+  // map is then seen where it went, as the real move it was.
+  SDL_GetGlobalMouseState(&FPointerX, &FPointerY);
   SDL_ShowWindow(FWindow);
   SDL_RaiseWindow(FWindow);
   // Without a window manager nobody hands the new window the keyboard.
@@ -179,10 +182,23 @@ uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
 
 bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
   switch (E.type) {
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      // A window that appears under the pointer gets only an EnterNotify from
+      // X, which SDL passes on as a motion without movement, at the place the
+      // pointer already was. The user moved nothing, so it is no mouse move.
+      // Every motion SDL reports after that has moved the pointer.
+      int wx = 0, wy = 0;
+      if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
+      const int x = wx + E.motion.x, y = wy + E.motion.y;
+      const bool still =
+          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+      FPointerX = x;
+      FPointerY = y;
+      if (still) return false;
       Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
       Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
       return true;
+    }
     case SDL_KEYDOWN:
       Event = {TWindowEventKind::wkKeyDown};
       Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);

@@ -87,12 +87,17 @@ def case_saver_asks_for_full_screen(rig):
 
 
 def case_mouse_moves(rig):
+    # The window appeared under the pointer; whatever that brought has been
+    # handled before the first move is made.
     p = rig.start_saver()
-    rig.x("xdotool", "mousemove_relative", "--", "2", "1")
-    rig.still_runs(p)
-    for _ in range(4):
+    time.sleep(1.0)
+    for n in range(1, 4):
         rig.x("xdotool", "mousemove_relative", "--", "3", "2")
-        time.sleep(0.05)
+        try:
+            rig.still_runs(p, 0.4 if n < 3 else 1.0)
+        except Failure as e:
+            raise Failure("after move %d: %s" % (n, e))
+    rig.x("xdotool", "mousemove_relative", "--", "3", "2")
     rig.ends(p)
 
 

@@ -125,12 +125,27 @@ TEST_F(SettingsTest, DialogReadClampsEachValueAloneAndNeverWrites) {
   EXPECT_FALSE(fs::exists(Ini()));
 }
 
-TEST_F(SettingsTest, DialogWriteLeavesTheSaversManaAlone) {
+TEST_F(SettingsTest, DialogWriteGivesTheSaverTheSameMana) {
   Put(Section + "INTERVAL=50\r\n" + Mana + "=50\r\n");
   WriteDialogSettings(80, 30);
-  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + Mana + "=50\r\n" + DialogMana + "=30\r\n");
-  // From then on the dialog's interval reaches the saver.
-  EXPECT_EQ(ReadSaverSettings().Interval, 80);
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + Mana + "=30\r\n" + DialogMana + "=30\r\n");
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 80);
+  EXPECT_EQ(v.Mana, 30);
+}
+
+TEST_F(SettingsTest, FirstDialogWriteOnANewFileSurvivesTheSaversStart) {
+  WriteDialogSettings(80, 10);
+  const std::string written =
+      Section + "INTERVAL=80\r\n" + DialogMana + "=10\r\n" + Mana + "=10\r\n";
+  EXPECT_EQ(Get(), written);
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 80);
+  EXPECT_EQ(v.Mana, 10);
+  EXPECT_EQ(Get(), written);  // nothing repaired
+  TSettingsValues d = ReadDialogSettings();
+  EXPECT_EQ(d.Interval, 80);
+  EXPECT_EQ(d.Mana, 10);
 }
 
 // The file's own profile service, counting how often the file is read.
@@ -263,7 +278,7 @@ TEST_F(InstalledSettingsTest, DialogReadMakesNothingAndItsWriteMakesTheFolder) {
   EXPECT_EQ(ReadDialogSettings().Interval, 50);
   EXPECT_FALSE(fs::exists(User().parent_path()));
   EXPECT_TRUE(WriteDialogSettings(80, 30));
-  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=30\r\n");
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=30\r\n" + Mana + "=30\r\n");
   TSettingsValues d = ReadDialogSettings();
   EXPECT_EQ(d.Interval, 80);
   EXPECT_EQ(d.Mana, 30);
