@@ -261,7 +261,7 @@ def case_settings_per_user(rig):
     check(os.stat(os.path.dirname(ini)).st_mode & 0o777 == 0o700, "the folder is not private")
     with open(ini, "rb") as f:
         data = f.read()
-    check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\n").encode("cp932"),
+    check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\nマナ=50\r\n").encode("cp932"),
           "per-user file holds %r" % data)
     # The saver with $XDG_CONFIG_HOME unset: ~/.config.
     rig.as_nobody(home)
