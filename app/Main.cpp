@@ -29,37 +29,44 @@ TRunMode ChooseMode(const std::vector<std::string>& Args) {
 
 namespace {
 
-void RunWindowed(TApplicationService& App, const std::function<std::unique_ptr<TForm>()>& Create) {
+TRunOutcome RunWindowed(TApplicationService& App,
+                        const std::function<std::unique_ptr<TForm>()>& Create) {
   std::unique_ptr<TForm> form = Create ? Create() : nullptr;
+  if (!form) return roNoWindow;
   // The form outlives the loop: its window and handlers are in use until
   // the loop has returned.
-  if (form) App.Run();
+  App.Run();
+  return roDone;
 }
 
 }  // namespace
 
-int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms) {
+TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
+                       const TModeForms& Forms) {
   SetServices(S);
-  if (S.Guard->CreateGuard(GuardName) == grAlreadyExists) return 0;
+  if (S.Guard->CreateGuard(GuardName) == grAlreadyExists) return roDone;
   TApplicationService& app = *S.Application;
   switch (ChooseMode(Args)) {
     case rmPassword:
       app.ShowMessageBox(PasswordMessage, SettingsTitle, MessageBoxOk);
-      break;
+      return roDone;
     case rmPreview:
-      break;
+      return roDone;
     case rmSaver:
       app.Initialize();
       app.SetTitle(SaverTitle);
       // No taskbar button and no entry in the task switcher for the saver.
       app.HideFromTaskbar();
-      RunWindowed(app, Forms.CreateSaver);
-      break;
+      return RunWindowed(app, Forms.CreateSaver);
     case rmSettings:
       app.Initialize();
       app.SetTitle(SettingsTitle);
-      RunWindowed(app, Forms.CreateSetting);
-      break;
+      return RunWindowed(app, Forms.CreateSetting);
   }
+  return roDone;
+}
+
+int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms) {
+  RunProgram(Args, S, Forms);
   return 0;
 }

@@ -30,8 +30,8 @@ TRunMode ChooseMode(const std::vector<std::string>& Args);
 
 // The main forms of the two windowed modes. Each makes and opens its form
 // (its creation handler has run when it returns); an empty function, or a
-// null result, means the mode has no window and its message loop returns at
-// once.
+// null result, means the mode has no window: its message loop is not run and
+// the run ends with roNoWindow.
 struct TModeForms {
   std::function<std::unique_ptr<TForm>()> CreateSaver;
   std::function<std::unique_ptr<TForm>()> CreateSetting;
@@ -39,7 +39,16 @@ struct TModeForms {
 // The program's own forms: the saver window and the settings dialog.
 TModeForms DefaultModeForms();
 
-// Installs Services and runs the program for Args; returns the exit code,
-// 0 on every path.
+// How a run ended: roNoWindow where a windowed mode could not make its form
+// (no display, say), so that it never ran.
+enum TRunOutcome : uint8_t { roDone, roNoWindow };
+
+// Installs Services and runs the program for Args. A backend whose callers
+// read the exit code (a shell, a session's saver daemon) turns roNoWindow
+// into a failure code.
+TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
+                       const TModeForms& Forms);
+TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S);
+// RunProgram with the exit code of the Windows program: 0 on every path.
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms);
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S);

@@ -15,6 +15,9 @@ std::unique_ptr<TForm> OpenForm() {
     std::fprintf(stderr, "Pelgrim: %s\n", error.c_str());
     return nullptr;
   }
+  // A form opens without a window where the platform could not make one (no
+  // display); the backend has said why. Such a mode cannot run.
+  if (form->Window() == nullptr) return nullptr;
   return form;
 }
 
@@ -25,6 +28,10 @@ TModeForms DefaultModeForms() {
   f.CreateSaver = OpenForm<TPgSaver>;
   f.CreateSetting = OpenForm<TSetting>;
   return f;
+}
+
+TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S) {
+  return RunProgram(Args, S, DefaultModeForms());
 }
 
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S) {

@@ -1,9 +1,15 @@
 #include "app/SettingF.h"
 
+#include "app/Main.h"
 #include "settings/Settings.h"
 #include "platform/IntText.h"
 #include "platform/Resources.h"
 #include "platform/forms/StdControls.h"
+
+// "The settings could not be saved to this file:"
+const char* const SaveFailedText =
+    "\u8A2D\u5B9A\u3092\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306B\u4FDD\u5B58\u3067\u304D"
+    "\u307E\u305B\u3093\u3067\u3057\u305F\uFF1A";
 
 TSetting::TSetting(TComponent* Owner) : TForm(Owner) {
   auto publish = [this](const char* name, void (TSetting::*handler)(TObject*)) {
@@ -90,10 +96,21 @@ void TSetting::Edit2Change(TObject*) {
 }
 
 // The positions are stored, not the edit texts: a text that left the bar at
-// a bound stores the bound.
+// a bound stores the bound. Settings that could not be stored are not
+// dropped in silence: the user is told where, and the dialog stays open with
+// the values, to try again or to cancel.
 void TSetting::btnOKClick(TObject*) {
-  WriteDialogSettings(scb1->Position(), scb2->Position());
+  if (!WriteDialogSettings(scb1->Position(), scb2->Position())) {
+    if (TApplicationService* app = Services().Application)
+      app->ShowMessageBox(SaveFailedMessage(SettingsPath()), SettingsTitle, MessageBoxOk);
+    return;
+  }
   Close();
+}
+
+std::string SaveFailedMessage(const std::filesystem::path& File) {
+  const std::u8string name = File.u8string();
+  return SaveFailedText + std::string("\n") + std::string(name.begin(), name.end());
 }
 
 void TSetting::btnCancelClick(TObject*) {

@@ -3,6 +3,7 @@
 // stored in the settings file on OK.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/GroupBox.h"
 #include "platform/forms/ScrollBar.h"
+
+// The message box text when OK could not store the settings in File (UTF-8).
+extern const char* const SaveFailedText;
+std::string SaveFailedMessage(const std::filesystem::path& File);
 
 class TSetting : public TForm {
  public:

@@ -109,15 +109,21 @@ void BM_DrawSprites(benchmark::State& state) {
 BENCHMARK(BM_FrameCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSprites)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
-// Passes every run to the console and keeps its time, for the ratios at the end.
+// Passes every run to the console and keeps its times, for the ratios at the end. With
+// repetitions the library adds aggregate rows; the median of the repetitions is kept then, as
+// one disturbed repetition on a shared machine moves it least.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        Results[r.benchmark_name()] = {r.counters.at("ours_us"), r.counters.at("baseline_us"),
-                                       r.counters.at("ratio")};
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Iteration ? r.repetitions > 1 : !median) continue;
+      // Named without the repetition suffix, as the summary asks for them.
+      Results[r.run_name.function_name + "/" + r.run_name.args] = {
+          r.counters.at("ours_us"), r.counters.at("baseline_us"), r.counters.at("ratio")};
+    }
   }
   struct TResult {
     double Ours, Baseline, Ratio;
@@ -133,8 +139,9 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nsummary (mean microseconds, run alternately; goals: frame copy within 1.2x "
-              "of memcpy, sprites within 2x of one read+write)\n");
+  std::printf(
+      "\nsummary (mean microseconds, run alternately; with repetitions their median; goals: "
+      "frame copy within 1.2x of memcpy, sprites within 2x of one read+write)\n");
   for (int64_t i = 0; i < 2; ++i) {
     for (const char* b : {"BM_FrameCopy", "BM_DrawSprites"}) {
       char key[64];

@@ -1,1 +1,6 @@
 pg_add_bench(pelgrim-engine-bench ${CMAKE_CURRENT_SOURCE_DIR}/EngineBench.cpp)
+if(PG_BUILD_TESTS)
+  add_test(NAME pelgrim-engine-bench.summary
+           COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:pelgrim-engine-bench>
+                   -P ${CMAKE_CURRENT_LIST_DIR}/SummaryCheck.cmake)
+endif()

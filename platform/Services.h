@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TBitmap;
 struct TRect;
@@ -47,6 +48,18 @@ class TProfileService {
   // section or key is missing or the value is empty.
   virtual int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
                                 const std::filesystem::path& File) = 0;
+  // GetProfileInt for several keys of one section, in the order given. An
+  // implementation that reads the file itself reads it once for all of them;
+  // this one asks the platform once per key.
+  virtual std::vector<int32_t> GetProfileInts(const std::string& Section,
+                                              const std::vector<std::string>& Keys, int32_t Default,
+                                              const std::filesystem::path& File) {
+    std::vector<int32_t> values;
+    values.reserve(Keys.size());
+    for (const std::string& key : Keys)
+      values.push_back(GetProfileInt(Section, key, Default, File));
+    return values;
+  }
   // Sets Key=Value in Section, creating file, section and key as needed.
   // False when nothing could be written; the file is then as it was.
   virtual bool WriteProfileString(const std::string& Section, const std::string& Key,
@@ -69,6 +82,17 @@ class TSystemService {
   virtual ~TSystemService() = default;
   // Full path of the running executable; no length limit.
   virtual std::filesystem::path ExecutablePath() = 0;
+  // This program's own folder among the user's configuration files
+  // ($XDG_CONFIG_HOME/pelgrim-saver, %APPDATA%\Pelgrim), which need not
+  // exist yet; empty when the system names no such place.
+  virtual std::filesystem::path UserConfigFolder() = 0;
+  // Whether this process can have the profile service write Path: an
+  // existing file changed in place or replaced, or, for an existing folder,
+  // a new file made in it. False for a path that does not exist.
+  virtual bool CanWrite(const std::filesystem::path& Path) = 0;
+  // Makes the folder Path with any missing parents (private to the user
+  // where the platform has such a thing); true when it exists afterwards.
+  virtual bool MakeFolder(const std::filesystem::path& Path) = 0;
 };
 
 // ---------------------------------------------------------------- windows and events

@@ -4,11 +4,12 @@
 # cross toolchain is part of the tree). Installs missing Debian packages first.
 #
 # PG_NO_ASAN=1 and PG_NO_WIN32=1 skip those builds (for a quicker edit cycle).
+# PG_BUILD_ONLY=1 makes only the program and the recorder in build/, with only
+# the packages that takes (scripts/run.sh, scripts/package.sh); a build/ made
+# before keeps its options then, tests and all.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ROOT"
-
-ensure_packages "${PG_PACKAGES[@]}"
 
 configure_and_build() {
   local dir=$1; shift
@@ -22,8 +23,19 @@ configure_and_build() {
 }
 
 mkdir -p build
+if [[ -n ${PG_BUILD_ONLY:-} ]]; then
+  ensure_packages "${PG_BUILD_PACKAGES[@]}"
+  options=()
+  [[ -f build/CMakeCache.txt ]] || options=(-DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF)
+  echo "== build/"
+  configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+  echo "Build done."
+  exit 0
+fi
+
+ensure_packages "${PG_PACKAGES[@]}"
 echo "== build/"
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPG_BUILD_TESTS=ON -DPG_BUILD_BENCH=ON
 
 if [[ -z ${PG_NO_ASAN:-} ]]; then
   mkdir -p build-asan

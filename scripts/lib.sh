@@ -3,16 +3,29 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# Debian packages the Linux build, its tests and the recorder need.
-PG_PACKAGES=(
+# Debian packages that building the Linux program and the recorder takes,
+# with the face the settings dialog shows: all that scripts/run.sh installs.
+PG_BUILD_PACKAGES=(
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libpng-dev libgif-dev
   libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev
-  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-ipafont-gothic python3
+  fonts-ipafont-gothic
 )
+# On top of that, for scripts/package.sh: CPack finds the package's
+# dependencies with dpkg-shlibdeps, and the files to look at with file.
+PG_PACKAGE_PACKAGES=(dpkg-dev file)
+# On top of both, for the tests and the benchmarks.
+PG_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
+)
+# Everything scripts/test.sh needs for the Linux build and its tests.
+PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")
 # Packages of the Windows cross build and its tests under Wine (i386).
 PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
+# clang++ for the second compiler's build, with its sanitizer and libFuzzer
+# run-time libraries for the fuzz targets.
+PG_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 missing_packages() {
   local p

@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ROOT"
-PG_NO_ASAN=1 PG_NO_WIN32=1 "$ROOT/scripts/build.sh"
+PG_BUILD_ONLY=1 "$ROOT/scripts/build.sh"
 
 if [[ -n ${DISPLAY:-} ]]; then
   [[ $# -gt 0 ]] || set -- /S

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything (scripts/build.sh), then runs every test suite: the unit
-# tests, the end-to-end tests under a private Xvfb screen, the sanitizer build's
-# tests and, where it was built, the Windows suite under Wine. Ends with a line
-# "N passed, N failed" and a non-zero exit on any failure.
+# Builds everything (scripts/build.sh) and the Debian package
+# (scripts/package.sh), then runs every test suite: the unit tests, the
+# end-to-end and package tests under a private Xvfb screen, the sanitizer
+# build's tests, the tree built with clang++ (build-clang/: the build must be
+# free of warnings; its unit tests run there too), the fuzz targets for a
+# short while each (build-fuzz/, scripts/fuzz.sh) and, where it was built, the
+# Windows suite under Wine. Ends with a line "N passed, N failed" and a
+# non-zero exit on any failure.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ROOT"
@@ -70,8 +74,76 @@ run_suite() {
   fi
 }
 
-run_suite "unit and end-to-end tests (build/)" build
+# The Debian package, which the package tests in build/ install and run.
+echo "== Debian package (scripts/package.sh)"
+if "$ROOT/scripts/package.sh" >"$ROOT/build/package.log" 2>&1; then
+  echo "   $(tail -1 "$ROOT/build/package.log")"
+else
+  echo "   failed (see $ROOT/build/package.log)"
+  failed=$((failed + 1))
+  logs+=("$ROOT/build/package.log")
+fi
+
+run_suite "unit, end-to-end and package tests (build/)" build
 [[ -d build-asan ]] && run_suite "sanitizer build (build-asan/)" build-asan
+
+# The second compiler: the whole Linux tree with clang++, without a warning,
+# then its unit tests (the end-to-end tests of build/ are not repeated).
+clang_tree() {
+  echo "== clang++ build (build-clang/)"
+  mkdir -p build-clang
+  if ! CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release \
+      >build-clang.configure.log 2>&1; then
+    echo "   configure failed (see $ROOT/build-clang.configure.log)"
+    failed=$((failed + 1))
+    return
+  fi
+  if ! cmake --build build-clang -j "$JOBS" >build-clang.build.log 2>&1; then
+    grep -E -A5 'error' build-clang.build.log | head -40
+    echo "   build failed (see $ROOT/build-clang.build.log)"
+    failed=$((failed + 1))
+    return
+  fi
+  local warnings
+  warnings=$(grep -E 'warning:' build-clang.build.log | sort -u)
+  if [[ -n $warnings ]]; then
+    echo "$warnings" | head -20
+    echo "   built with warnings (see $ROOT/build-clang.build.log)"
+    failed=$((failed + 1))
+  else
+    echo "   built without warnings"
+    passed=$((passed + 1))
+  fi
+  run_suite "unit tests of the clang++ build (build-clang/)" build-clang -E '^(e2e|package)\.'
+}
+
+# The fuzz targets, briefly, so that they keep building and running; each
+# counts as one test. scripts/fuzz.sh runs them longer by hand.
+fuzz_targets() {
+  local secs=${PG_FUZZ_SECONDS:-20}
+  echo "== fuzz targets, $secs s each (build-fuzz/)"
+  local out rc
+  out=$("$ROOT/scripts/fuzz.sh" "$secs" 2>&1)
+  rc=$?
+  echo "$out"
+  local ok bad
+  ok=$(grep -c '^   pelgrim-fuzz-.*: passed' <<<"$out")
+  bad=$(grep -c '^   pelgrim-fuzz-.*: failed' <<<"$out")
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+  if [[ $rc -ne 0 && $bad -eq 0 ]]; then
+    failed=$((failed + 1))  # the fuzz build itself failed
+  fi
+}
+
+# Both need clang; installed here when root, else skipped with the command
+# that would install it.
+if ensure_packages "${PG_CLANG_PACKAGES[@]}"; then
+  clang_tree
+  fuzz_targets
+else
+  echo "== clang++ build and fuzz targets: skipped, clang is not installed"
+fi
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
   ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true
   run_suite "Windows build under Wine (build-win32/)" build-win32

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include <vector>
+
 #include "platform/Services.h"
 
 const std::string SettingsSection =
@@ -20,31 +22,59 @@ std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   return result;
 }
 
+std::filesystem::path UserSettingsPathIn(const std::filesystem::path& Folder) {
+  std::filesystem::path name = Folder.filename();
+  name += ".INI";
+  return Folder / name;
+}
+
 std::filesystem::path SettingsPath() {
-  TSystemService* sys = Services().System;
-  return SettingsPathFor(sys ? sys->ExecutablePath() : std::filesystem::path());
+  TSystemService& sys = *Services().System;
+  std::filesystem::path beside = SettingsPathFor(sys.ExecutablePath());
+  // Portable use: a copy in a folder of the user's own keeps its settings
+  // beside it. An installed copy, in a folder the user cannot write, keeps
+  // them in the user's own configuration folder.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(beside, ec);
+  if (exists ? sys.CanWrite(beside) : sys.CanWrite(beside.parent_path())) return beside;
+  std::filesystem::path folder = sys.UserConfigFolder();
+  if (folder.empty()) return beside;
+  return UserSettingsPathIn(folder);
 }
 
 namespace {
 
-int32_t ReadKey(const std::string& Key, const std::filesystem::path& File) {
-  TProfileService* p = Services().Profile;
-  return p ? p->GetProfileInt(SettingsSection, Key, 0, File) : 0;
+// Each operation forms the path once and reads the file once for all its
+// keys: a settings file can be large, and a start should not read it twice.
+std::vector<int32_t> ReadKeys(const std::vector<std::string>& Keys,
+                              const std::filesystem::path& File) {
+  return Services().Profile->GetProfileInts(SettingsSection, Keys, 0, File);
 }
 
-void WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
-  if (TProfileService* p = Services().Profile)
-    p->WriteProfileString(SettingsSection, Key, Value, File);
+// The per-user folder is made by the first write, never by a read, so that
+// a dialog cancelled or a saver that needed no repair leaves nothing behind.
+bool MakeFolderOf(const std::filesystem::path& File) {
+  std::filesystem::path folder = File.parent_path();
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  return Services().System->MakeFolder(folder);
+}
+
+bool WriteKey(const std::string& Key, const std::string& Value, const std::filesystem::path& File) {
+  return MakeFolderOf(File) &&
+         Services().Profile->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
-  int32_t interval = ReadKey(KeyInterval, SettingsPath());
-  int32_t mana = ReadKey(KeySaverMana, SettingsPath());
+  std::filesystem::path file = SettingsPath();
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
+  int32_t interval = v[0];
+  int32_t mana = v[1];
   if (interval < 1 || mana < 5) {
-    WriteKey(KeyInterval, "50", SettingsPath());
-    WriteKey(KeySaverMana, "50", SettingsPath());
+    WriteKey(KeyInterval, "50", file);
+    WriteKey(KeySaverMana, "50", file);
     interval = 50;
     mana = 50;
   }
@@ -52,14 +82,22 @@ TSettingsValues ReadSaverSettings() {
 }
 
 TSettingsValues ReadDialogSettings() {
-  int32_t interval = ReadKey(KeyInterval, SettingsPath());
-  int32_t mana = ReadKey(KeyDialogMana, SettingsPath());
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, SettingsPath());
+  int32_t interval = v[0];
+  int32_t mana = v[1];
   if (interval < 30 || interval > 100) interval = 50;
   if (mana < 10 || mana > 100) mana = 50;
   return {interval, mana};
 }
 
-void WriteDialogSettings(int32_t Interval, int32_t Mana) {
-  WriteKey(KeyInterval, std::to_string(Interval), SettingsPath());
-  WriteKey(KeyDialogMana, std::to_string(Mana), SettingsPath());
+bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
+  const std::filesystem::path file = SettingsPath();
+  // The saver reads its mana from a key of its own. Written there too, the
+  // mana chosen in the dialog takes effect, and the saver's first start after
+  // OK on a new file finds both of its keys and keeps the chosen interval in
+  // place of resetting both to 50. The dialog's range (10..100) is within
+  // what the saver accepts.
+  return WriteKey(KeyInterval, std::to_string(Interval), file) &&
+         WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
+         WriteKey(KeySaverMana, std::to_string(Mana), file);
 }

@@ -1,6 +1,7 @@
 // The settings file: the frame interval and the mana amount in an INI file
-// beside the executable. The saver and the dialog share the interval and keep
-// their mana values under keys of their own.
+// beside the executable, or in the user's own configuration folder where the
+// executable's folder cannot take it. The saver and the dialog share the
+// interval and keep their mana values under keys of their own.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,19 @@ struct TSettingsValues {
   int32_t Mana;
 };
 
-// The running executable's path with its extension (from the last dot of the
-// file name) replaced by ".INI", or ".INI" appended when the name has no dot.
-// Formed anew on every call; no length limit.
+// Where the settings are read and written, decided anew on every call; no
+// length limit. Beside the executable (SettingsPathFor) when that file exists
+// and can be written, or is missing from a folder that can be written (a
+// copy kept in a folder of the user's). Otherwise the per-user file in the
+// platform's UserConfigFolder (UserSettingsPathIn), whether or not it exists
+// yet; beside the executable again when the platform names no such folder.
 std::filesystem::path SettingsPath();
-// The same rule applied to a given executable path.
+// The executable's path with its extension (from the last dot of the file
+// name) replaced by ".INI", or ".INI" appended when the name has no dot.
 std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable);
+// The per-user file in Folder, named after it: ".../pelgrim-saver" holds
+// "pelgrim-saver.INI", "...\Pelgrim" holds "Pelgrim.INI".
+std::filesystem::path UserSettingsPathIn(const std::filesystem::path& Folder);
 
 // Interval of 1 or more and mana of 5 or more; when either read value is
 // below that, both keys are rewritten to 50 and 50, 50 is returned.
@@ -31,6 +39,8 @@ TSettingsValues ReadSaverSettings();
 // Interval in 30..100 and the dialog's mana in 10..100, each else 50; never
 // writes.
 TSettingsValues ReadDialogSettings();
-// Writes the interval and the dialog's mana as decimal text; failures are
-// ignored.
-void WriteDialogSettings(int32_t Interval, int32_t Mana);
+// Writes the interval, the dialog's mana and the same mana under the saver's
+// key, as decimal text, making the per-user folder when it is missing. False
+// when a value could not be written; the file then holds what the writes
+// before it left.
+bool WriteDialogSettings(int32_t Interval, int32_t Mana);

@@ -65,6 +65,8 @@ class TLoader {
       if (!C.SetProperty(prop, value))
         return Fail(D.Name + "." + prop + ": unknown property or bad value");
     }
+    // A Name among the properties would slip past the checks of names below.
+    if (C.Name != D.Name) return Fail(D.Name + ".Name: differs from the component's Name");
     for (const auto& [ev, handler] : D.Events) {
       auto m = FMethods.find(handler);
       if (m == FMethods.end()) return Fail(D.Name + "." + ev + ": no method " + handler);

@@ -62,6 +62,13 @@ bool Convert(const TOrderedJson& In, TJsonValue& Out, int Depth, std::string& Er
 
 }  // namespace
 
+TJsonValue::TJsonValue() = default;
+TJsonValue::TJsonValue(const TJsonValue&) = default;
+TJsonValue::TJsonValue(TJsonValue&&) noexcept = default;
+TJsonValue& TJsonValue::operator=(const TJsonValue&) = default;
+TJsonValue& TJsonValue::operator=(TJsonValue&&) noexcept = default;
+TJsonValue::~TJsonValue() = default;
+
 const TJsonValue* TJsonValue::Find(std::string_view Name) const {
   for (const auto& [key, value] : Members)
     if (key == Name) return &value;

@@ -20,6 +20,16 @@ class TJsonValue {
   std::vector<TJsonValue> Items;                            // array elements
   std::vector<std::pair<std::string, TJsonValue>> Members;  // object members, in order
 
+  // Defined where TJsonValue is complete: a member pair of this very type
+  // cannot be destroyed or copied inside its own class body (clang instantiates
+  // those members there).
+  TJsonValue();
+  TJsonValue(const TJsonValue&);
+  TJsonValue(TJsonValue&&) noexcept;
+  TJsonValue& operator=(const TJsonValue&);
+  TJsonValue& operator=(TJsonValue&&) noexcept;
+  ~TJsonValue();
+
   // The first member named Name, or nullptr.
   const TJsonValue* Find(std::string_view Name) const;
 };

@@ -266,6 +266,25 @@ bool THeadlessKeyState::IsKeyDown(uint16_t VKey) {
   return VKey != 0 && Down.count(VKey) != 0;
 }
 
+// ---------------------------------------------------------------- files and folders
+
+bool THeadlessSystem::CanWrite(const std::filesystem::path& Path) {
+  std::error_code ec;
+  return std::filesystem::exists(Path, ec) && ReadOnly.count(Path) == 0;
+}
+
+bool THeadlessSystem::MakeFolder(const std::filesystem::path& Path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(Path, ec)) return true;
+  std::filesystem::path above = Path;
+  while (!above.empty() && above != above.parent_path() && !std::filesystem::exists(above, ec))
+    above = above.parent_path();
+  if (!CanWrite(above)) return false;
+  if (!std::filesystem::create_directories(Path, ec)) return false;
+  ++FoldersMade;
+  return true;
+}
+
 // ---------------------------------------------------------------- all together
 
 THeadlessServices::THeadlessServices() {
@@ -278,6 +297,7 @@ THeadlessServices::THeadlessServices() {
     if (std::filesystem::create_directory(Folder, ec)) break;
   }
   System.Executable = Folder / "Pelgrim.scr";
+  System.UserFolder = Folder / "config" / "Pelgrim";
   Install();
 }
 

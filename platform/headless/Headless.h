@@ -46,10 +46,24 @@ class THeadlessGuard : public TGuardService {
   bool Fail = false;           // make creation fail
 };
 
+// The executable's path and the per-user folder are whatever the test says;
+// files and folders are real (in the test's temporary folder), and only
+// their writability is scripted, since a test run as root could write them
+// all.
 class THeadlessSystem : public TSystemService {
  public:
   std::filesystem::path ExecutablePath() override { return Executable; }
+  std::filesystem::path UserConfigFolder() override { return UserFolder; }
+  // True for an existing path that is not listed in ReadOnly.
+  bool CanWrite(const std::filesystem::path& Path) override;
+  // Makes the folders for real, unless the nearest existing folder above
+  // Path is one that CanWrite refuses.
+  bool MakeFolder(const std::filesystem::path& Path) override;
+
   std::filesystem::path Executable;
+  std::filesystem::path UserFolder;
+  std::set<std::filesystem::path> ReadOnly;  // files and folders this process cannot write
+  int32_t FoldersMade = 0;                   // MakeFolder calls that made something
 };
 
 // A scripted message for the main window.

@@ -5,14 +5,25 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/linux/ExecutablePath.h"
 #include "platform/linux/Joysticks.h"
+#include "platform/linux/UserFolders.h"
 #include "platform/linux/VirtualKeys.h"
 
 TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
-  auto g = std::make_unique<TInstanceGuard>(Name);
+  // One guard per X display, as the Windows mutex is one per session: a saver
+  // on another display of the same user is no second instance.
+  auto g = std::make_unique<TInstanceGuard>(
+      TInstanceGuard::DisplayGuardName(Name, std::getenv("DISPLAY")));
   TGuardResult r = g->Result();
   if (r == grCreated) FGuard = std::move(g);
+  if (r == grFailed)
+    std::fprintf(stderr,
+                 "Pelgrim: no private folder for the instance guard (%s); going on without it\n",
+                 g->Reason().c_str());
   return r;
 }
 
@@ -32,6 +43,19 @@ uint64_t TLinuxClock::ClockSeed() {
 
 std::filesystem::path TLinuxSystem::ExecutablePath() {
   return ::ExecutablePath();
+}
+
+std::filesystem::path TLinuxSystem::UserConfigFolder() {
+  std::filesystem::path home = ConfigHome();
+  return home.empty() ? home : home / "pelgrim-saver";
+}
+
+bool TLinuxSystem::CanWrite(const std::filesystem::path& Path) {
+  return CanWritePath(Path);
+}
+
+bool TLinuxSystem::MakeFolder(const std::filesystem::path& Path) {
+  return MakePrivateFolder(Path);
 }
 
 TXConnection::~TXConnection() {

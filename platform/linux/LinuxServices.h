@@ -33,6 +33,9 @@ class TLinuxClock : public TClockService {
 class TLinuxSystem : public TSystemService {
  public:
   std::filesystem::path ExecutablePath() override;
+  std::filesystem::path UserConfigFolder() override;
+  bool CanWrite(const std::filesystem::path& Path) override;
+  bool MakeFolder(const std::filesystem::path& Path) override;
 };
 
 // The X connection that the desktop copy and the key state share, opened on

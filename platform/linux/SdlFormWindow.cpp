@@ -17,6 +17,10 @@ bool TSdlFormWindow::Create(const TWindowStyle& Style, bool SkipTaskbar) {
   flags.Borderless = Style.Borderless;
   flags.StayOnTop = Style.StayOnTop;
   flags.SkipTaskbar = SkipTaskbar;
+  // A borderless topmost form is the saver's cover of the screen; Windows'
+  // shell gets out of the way of such a window by itself, an X window
+  // manager has to be asked.
+  flags.FullScreen = Style.Borderless && Style.StayOnTop;
   if (!FWin.Create(Style.Caption, r, flags)) return false;
   FApp.WindowMade(this, this);
   return true;

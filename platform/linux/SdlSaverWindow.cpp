@@ -7,6 +7,8 @@
 #include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -29,6 +31,37 @@ std::vector<SDL_Rect> GRects;
 int IgnoreStaleWakeups(Display* Dpy, XErrorEvent* E) {
   if (E->request_code == X_SendEvent && E->error_code == BadWindow) return 0;
   return GPreviousXErrorHandler != nullptr ? GPreviousXErrorHandler(Dpy, E) : 0;
+}
+
+// Adds the full-screen state to a window that is not mapped yet: the EWMH
+// rules have the client set the property then, and the window manager reads
+// it when the window is mapped. (Once mapped, only the manager may change it.)
+// Without a manager the property does nothing.
+void AskForFullScreen(SDL_Window* Win) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* dpy = info.info.x11.display;
+  const ::Window w = info.info.x11.window;
+  const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool present = false;
+  if (XGetWindowProperty(dpy, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i) present |= reinterpret_cast<Atom*>(data)[i] == full;
+    XFree(data);
+  }
+  // SDL has put its own states (above, off the taskbar) there already.
+  if (!present)
+    XChangeProperty(dpy, w, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&full), 1);
+  XFlush(dpy);
 }
 
 }  // namespace
@@ -79,11 +112,15 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
   if (FWindow == nullptr) return false;
   FWindowId = SDL_GetWindowID(FWindow);
   FLeftDown = false;
+  if (Flags.FullScreen) AskForFullScreen(FWindow);
   return true;
 }
 
 void TSdlSaverWindow::Show() {
   if (FWindow == nullptr) return;
+  // Taken before the window is mapped: a pointer moved between this and the
+  // map is then seen where it went, as the real move it was.
+  SDL_GetGlobalMouseState(&FPointerX, &FPointerY);
   SDL_ShowWindow(FWindow);
   SDL_RaiseWindow(FWindow);
   // Without a window manager nobody hands the new window the keyboard.
@@ -172,10 +209,23 @@ uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
 
 bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
   switch (E.type) {
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      // A window that appears under the pointer gets only an EnterNotify from
+      // X, which SDL passes on as a motion without movement, at the place the
+      // pointer already was. The user moved nothing, so it is no mouse move.
+      // Every motion SDL reports after that has moved the pointer.
+      int wx = 0, wy = 0;
+      if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
+      const int x = wx + E.motion.x, y = wy + E.motion.y;
+      const bool still =
+          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+      FPointerX = x;
+      FPointerY = y;
+      if (still) return false;
       Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
       Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
       return true;
+    }
     case SDL_KEYDOWN:
       Event = {TWindowEventKind::wkKeyDown};
       Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);

@@ -36,6 +36,10 @@ struct TSdlWindowFlags {
   bool Borderless = true;
   bool StayOnTop = true;
   bool SkipTaskbar = true;  // also off the pager and the task switcher
+  // Asks the window manager for full screen (the EWMH state, so that
+  // compositors and XWayland put it over the panels too) without changing
+  // the screen's video mode, as SDL's own full-screen flags may.
+  bool FullScreen = false;
 };
 
 class TSdlSaverWindow {
@@ -67,7 +71,8 @@ class TSdlSaverWindow {
   bool PollEvent(TWindowEvent& Event);
 
   // Translates one SDL event meant for this window; false for events it
-  // ignores (a button press, which only counts with its release).
+  // ignores (a button press, which only counts with its release; a motion
+  // that did not move the pointer).
   bool Translate(const SDL_Event& E, TWindowEvent& Event);
 
   // The window an SDL event is meant for (0 for none).
@@ -82,6 +87,8 @@ class TSdlSaverWindow {
  private:
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
-  bool FLeftDown = false;          // a click is a left press and release both on the window
+  bool FLeftDown = false;  // a click is a left press and release both on the window
+  int FPointerX = -1;      // where the pointer was last seen, on the screen
+  int FPointerY = -1;
   SDL_Surface* FSource = nullptr;  // the caller's image, where the screen needs converting
 };

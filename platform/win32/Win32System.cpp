@@ -1,11 +1,14 @@
 // Kernel services: mutex guard, profile functions, GetTickCount,
-// GetModuleFileNameW, the argument splitter, winmm joystick, key state.
+// GetModuleFileNameW, the user's folders, the argument splitter, winmm
+// joystick, key state.
 #include "platform/win32/Win32System.h"
 
 #include "platform/win32/PgWindows.h"
 // After windows.h, which they build on.
+#include <knownfolders.h>
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include "platform/win32/Win32Text.h"
 
@@ -109,6 +112,58 @@ std::filesystem::path ModulePath() {
 
 std::filesystem::path TWin32System::ExecutablePath() {
   return ModulePath();
+}
+
+std::filesystem::path TWin32System::UserConfigFolder() {
+  PWSTR folder = nullptr;
+  std::filesystem::path result;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)) && folder)
+    result = std::filesystem::path(folder) / L"Pelgrim";
+  CoTaskMemFree(folder);
+  return result;
+}
+
+bool TWin32System::CanWrite(const std::filesystem::path& Path) {
+  DWORD attrs = GetFileAttributesW(Path.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+  if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
+    // A folder's access list says too little by itself (inherited entries,
+    // groups, a share on top); making a file there is the sure answer. The
+    // file is gone again once its handle closes.
+    std::wstring probe = (Path / (L".pelgrim-write-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                  L"-" + std::to_wstring(GetTickCount())))
+                             .native();
+    HANDLE h = CreateFileW(
+        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+  }
+  if (attrs & FILE_ATTRIBUTE_READONLY) return false;
+  // Opening for writing changes nothing in the file, not even its time.
+  HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+bool TWin32System::MakeFolder(const std::filesystem::path& Path) {
+  auto isFolder = [](const std::filesystem::path& p) {
+    DWORD a = GetFileAttributesW(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  };
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path p = Path; !p.empty() && !isFolder(p); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (!CreateDirectoryW(it->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+  return isFolder(Path);
 }
 
 std::vector<std::string> CommandLineArgs() {

@@ -38,6 +38,10 @@ class TWin32Clock : public TClockService {
 class TWin32System : public TSystemService {
  public:
   std::filesystem::path ExecutablePath() override;
+  // Pelgrim in the user's roaming application data (%APPDATA%).
+  std::filesystem::path UserConfigFolder() override;
+  bool CanWrite(const std::filesystem::path& Path) override;
+  bool MakeFolder(const std::filesystem::path& Path) override;
 };
 
 class TWin32Joystick : public TJoystickService {

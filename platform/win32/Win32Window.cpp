@@ -14,6 +14,7 @@
 #include "platform/forms/Form.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32Text.h"
 
 namespace pgwin {
@@ -37,24 +38,6 @@ TShiftState KeyShift() {
   if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
   if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
   return s;
-}
-
-// The form's font, which every control inherits. A negative height is the
-// character height, a positive one the cell height: LOGFONT's own rule.
-HFONT CreateFormFont(const TFont& f) {
-  LOGFONTW lf{};
-  lf.lfHeight = f.Height;
-  lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = f.Italic;
-  lf.lfUnderline = f.Underline;
-  lf.lfStrikeOut = f.StrikeOut;
-  lf.lfCharSet = static_cast<BYTE>(f.Charset);
-  lf.lfQuality = DEFAULT_QUALITY;
-  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::wstring face = Widen(f.Name);
-  face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  return CreateFontIndirectW(&lf);
 }
 
 }  // namespace

@@ -123,11 +123,57 @@ TEST_F(MainTest, FailedGuardLetsStartUpGoOn) {
   EXPECT_EQ(Made, std::vector<TRunMode>{rmSaver});
 }
 
-TEST_F(MainTest, ModeWithoutAFormEndsNormally) {
+TEST_F(MainTest, ModeWhoseFormCannotOpenIsReportedYetTheWindowsExitCodeStaysZero) {
+  TModeForms failing;  // as the forms do without a display: a message, no form
+  failing.CreateSaver = [] { return std::unique_ptr<TForm>(); };
+  failing.CreateSetting = failing.CreateSaver;
+  struct TCase {
+    std::vector<std::string> Args;
+    TRunOutcome Outcome;
+  };
+  const TCase cases[] = {
+      {{"/S"}, roNoWindow}, {{"-s"}, roNoWindow}, {{"/C"}, roNoWindow}, {{}, roNoWindow},
+      {{"/X"}, roNoWindow}, {{"/A"}, roDone},     {{"/P"}, roDone},
+  };
+  for (const TCase& c : cases) {
+    const std::string shown = c.Args.empty() ? "(none)" : c.Args[0];
+    THeadlessServices env;
+    EXPECT_EQ(RunProgram(c.Args, env.Table(), failing), c.Outcome) << shown;
+    EXPECT_EQ(env.Application.Runs, 0) << shown;
+    THeadlessServices again;
+    EXPECT_EQ(RunPelgrim(c.Args, again.Table(), failing), 0) << shown;
+  }
   TModeForms none;
-  EXPECT_EQ(RunPelgrim({"/C"}, Env.Table(), none), 0);
+  EXPECT_EQ(RunProgram({"/C"}, Env.Table(), none), roNoWindow);
   EXPECT_TRUE(Env.Application.Initialized);
   EXPECT_EQ(Env.Application.Runs, 0);
+  // Forms that open run to their end as before.
+  THeadlessServices env;
+  EXPECT_EQ(RunProgram({"/S"}, env.Table(), Recording()), roDone);
+  Env.Guard.Held = {"PELGRIM_SAVER"};
+  EXPECT_EQ(RunProgram({"/S"}, Env.Table(), failing), roDone) << "a second instance is no failure";
+}
+
+// The headless application as it is where no display can be opened.
+class TNoDisplayApplication : public THeadlessApplication {
+ public:
+  using THeadlessApplication::THeadlessApplication;
+  std::unique_ptr<TNativeWindow> CreateFormWindow(const TWindowStyle&, TWindowEvents&) override {
+    return nullptr;
+  }
+};
+
+TEST(MainNoDisplayTest, TheProgramsOwnFormsWithoutAWindowEndTheRunAsNoWindow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/S"}, {"/C"}, {}, {"/A"}}) {
+    THeadlessServices env;
+    TNoDisplayApplication app(env.Clock);
+    TServices s = env.Table();
+    s.Application = &app;
+    const TRunOutcome want = args == std::vector<std::string>{"/A"} ? roDone : roNoWindow;
+    EXPECT_EQ(RunProgram(args, s), want) << (args.empty() ? "(none)" : args[0]);
+    EXPECT_EQ(app.Runs, 0);
+  }
 }
 
 }  // namespace

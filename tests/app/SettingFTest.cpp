@@ -227,7 +227,7 @@ TEST_F(SettingFTest, DraggingAndClickingTheBarsShowsInTheEdits) {
   EXPECT_EQ(d.Edit2->Text(), "12");
 }
 
-TEST_F(SettingFTest, DefaultThenOkWrites50UnderBothDialogKeys) {
+TEST_F(SettingFTest, DefaultThenOkWrites50ForBothValues) {
   TSetting& d = Open();
   d.Edit1->SetText("90");
   d.Edit2->SetText("20");
@@ -237,10 +237,10 @@ TEST_F(SettingFTest, DefaultThenOkWrites50UnderBothDialogKeys) {
   EXPECT_FALSE(fs::exists(SettingsPath()));  // nothing until OK
   d.btnOK->Click();
   EXPECT_TRUE(WindowClosed());
-  EXPECT_EQ(Get(), Section + "INTERVAL=50\r\n" + DialogMana + "=50\r\n");
+  EXPECT_EQ(Get(), Section + "INTERVAL=50\r\n" + DialogMana + "=50\r\n" + SaverMana + "=50\r\n");
 }
 
-TEST_F(SettingFTest, OkWritesThePositionsAndLeavesTheSaversManaAlone) {
+TEST_F(SettingFTest, OkWritesThePositionsAndGivesTheSaverTheSameMana) {
   Put("[Other]\r\nINTERVAL=1\r\n" + Section + "INTERVAL=500\r\n" + SaverMana + "=7\r\n" +
       DialogMana + "=5\r\n");
   TSetting& d = Open();
@@ -251,7 +251,19 @@ TEST_F(SettingFTest, OkWritesThePositionsAndLeavesTheSaversManaAlone) {
   d.Edit2->SetText("85");
   d.btnOK->Click();
   EXPECT_EQ(Get(), "[Other]\r\nINTERVAL=1\r\n" + Section + "INTERVAL=30\r\n" + SaverMana +
-                       "=7\r\n" + DialogMana + "=85\r\n");
+                       "=85\r\n" + DialogMana + "=85\r\n");
+}
+
+TEST_F(SettingFTest, ValuesSetInTheDialogOnANewFileAreTheSaversNextValues) {
+  TSetting& d = Open();
+  d.Edit1->SetText("80");
+  d.scb2->SetPosition(90);
+  d.btnOK->Click();
+  const std::optional<std::string> written = Get();
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 80);
+  EXPECT_EQ(v.Mana, 90);
+  EXPECT_EQ(Get(), written) << "the saver repaired what the dialog wrote";
 }
 
 TEST_F(SettingFTest, OkInsideTheMessageLoopEndsIt) {
@@ -261,6 +273,31 @@ TEST_F(SettingFTest, OkInsideTheMessageLoopEndsIt) {
   EXPECT_TRUE(WindowClosed());
   EXPECT_FALSE(Env.Application.RunEndedIdle);
   EXPECT_TRUE(fs::exists(SettingsPath()));
+}
+
+TEST_F(SettingFTest, OkThatCannotSaveSaysWhereAndKeepsTheDialogOpen) {
+  // An installed copy whose per-user folder cannot be made either.
+  fs::create_directories(Env.Folder / "system");
+  Env.System.Executable = Env.Folder / "system" / "Pelgrim.scr";
+  Env.System.ReadOnly = {Env.Folder / "system", Env.Folder};
+  const fs::path user = Env.Folder / "config" / "Pelgrim" / "Pelgrim.INI";
+  ASSERT_EQ(SettingsPath(), user);
+  TSetting& d = Open();
+  d.scb1->SetPosition(80);
+  d.btnOK->Click();
+  ASSERT_EQ(Env.Application.MessageBoxes.size(), 1u);
+  const auto& box = Env.Application.MessageBoxes[0];
+  EXPECT_EQ(box.Text, "設定をこのファイルに保存できませんでした：\n" + user.string());
+  EXPECT_EQ(box.Caption, "Pelgrimセーバー");
+  EXPECT_EQ(box.Flags, MessageBoxOk);
+  EXPECT_FALSE(WindowClosed());
+  EXPECT_EQ(d.scb1->Position(), 80);
+  // Once the folder can be made, the same OK saves and closes.
+  Env.System.ReadOnly.erase(Env.Folder);
+  d.btnOK->Click();
+  EXPECT_EQ(Env.Application.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(WindowClosed());
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=50\r\n" + SaverMana + "=50\r\n");
 }
 
 TEST_F(SettingFTest, DescriptionWithoutABarDoesNotOpen) {

@@ -72,13 +72,32 @@ def case_saver_covers_screen_and_writes_defaults(rig):
     rig.ends(p)
 
 
-def case_mouse_moves(rig):
+def case_saver_asks_for_full_screen(rig):
+    # Topmost alone leaves a compositor's panels over it; the window manager
+    # is asked for full screen too. With no manager here the state stays as
+    # the program set it.
     p = rig.start_saver()
-    rig.x("xdotool", "mousemove_relative", "--", "2", "1")
-    rig.still_runs(p)
-    for _ in range(4):
+    ids = rig.x("xdotool", "search", "--onlyvisible", "--pid", str(p.pid)).split()
+    check(len(ids) == 1, "the saver shows %d windows" % len(ids))
+    state = rig.x("xprop", "-id", ids[0], "_NET_WM_STATE")
+    for s in ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE"):
+        check(s in state.replace(",", " ").split(), "%s missing from %r" % (s, state))
+    rig.x("xdotool", "key", "q")
+    rig.ends(p)
+
+
+def case_mouse_moves(rig):
+    # The window appeared under the pointer; whatever that brought has been
+    # handled before the first move is made.
+    p = rig.start_saver()
+    time.sleep(1.0)
+    for n in range(1, 4):
         rig.x("xdotool", "mousemove_relative", "--", "3", "2")
-        time.sleep(0.05)
+        try:
+            rig.still_runs(p, 0.4 if n < 3 else 1.0)
+        except Failure as e:
+            raise Failure("after move %d: %s" % (n, e))
+    rig.x("xdotool", "mousemove_relative", "--", "3", "2")
     rig.ends(p)
 
 

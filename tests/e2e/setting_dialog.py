@@ -110,6 +110,13 @@ def raw_settings(rig):
         return f.read()
 
 
+def written_by_ok(interval, mana):
+    """The file that OK writes where there was none: the interval, the
+    dialog's mana and the same mana for the saver."""
+    return ("[%s]\r\nINTERVAL=%d\r\n総・マナ量=%d\r\nマナ=%d\r\n"
+            % (SECTION, interval, mana, mana)).encode("cp932")
+
+
 def case_opens_as_designed(rig):
     for args in ([], ["/C"], ["-c"], ["/c:1234"]):
         d = Dialog(rig, *args)
@@ -161,8 +168,13 @@ def case_typing_and_arrows_then_ok(rig):
     d.click(OK)
     rig.ends(d.p)
     data = raw_settings(rig)
-    check(data == ("[%s]\r\nINTERVAL=75\r\n総・マナ量=52\r\n" % SECTION).encode("cp932"),
-          "settings file holds %r" % data)
+    check(data == written_by_ok(75, 52), "settings file holds %r" % data)
+    # The saver's next start finds what it needs and runs with it: nothing
+    # is put back to 50.
+    p = rig.start_saver()
+    rig.x("xdotool", "key", "q")
+    rig.ends(p)
+    check(raw_settings(rig) == data, "the saver rewrote the settings to %r" % raw_settings(rig))
 
 
 def case_paste_then_ok(rig):
@@ -178,8 +190,7 @@ def case_paste_then_ok(rig):
     d.click(OK)
     rig.ends(d.p)
     data = raw_settings(rig)
-    check(data == ("[%s]\r\nINTERVAL=100\r\n総・マナ量=100\r\n" % SECTION).encode("cp932"),
-          "settings file holds %r" % data)
+    check(data == written_by_ok(100, 100), "settings file holds %r" % data)
 
 
 def case_drag_thumbs_then_ok(rig):
@@ -189,8 +200,7 @@ def case_drag_thumbs_then_ok(rig):
     d.click(OK)
     rig.ends(d.p)
     data = raw_settings(rig)
-    check(data == ("[%s]\r\nINTERVAL=100\r\n総・マナ量=10\r\n" % SECTION).encode("cp932"),
-          "settings file holds %r" % data)
+    check(data == written_by_ok(100, 10), "settings file holds %r" % data)
 
 
 def case_keyboard_and_tab_order(rig):
@@ -208,8 +218,7 @@ def case_keyboard_and_tab_order(rig):
     d.keys("space")
     rig.ends(d.p)
     data = raw_settings(rig)
-    check(data == ("[%s]\r\nINTERVAL=30\r\n総・マナ量=47\r\n" % SECTION).encode("cp932"),
-          "settings file holds %r" % data)
+    check(data == written_by_ok(30, 47), "settings file holds %r" % data)
 
 
 def case_cancel_and_close_box_write_nothing(rig):

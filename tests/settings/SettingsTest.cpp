@@ -125,21 +125,184 @@ TEST_F(SettingsTest, DialogReadClampsEachValueAloneAndNeverWrites) {
   EXPECT_FALSE(fs::exists(Ini()));
 }
 
-TEST_F(SettingsTest, DialogWriteLeavesTheSaversManaAlone) {
+TEST_F(SettingsTest, DialogWriteGivesTheSaverTheSameMana) {
   Put(Section + "INTERVAL=50\r\n" + Mana + "=50\r\n");
   WriteDialogSettings(80, 30);
-  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + Mana + "=50\r\n" + DialogMana + "=30\r\n");
-  // From then on the dialog's interval reaches the saver.
-  EXPECT_EQ(ReadSaverSettings().Interval, 80);
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + Mana + "=30\r\n" + DialogMana + "=30\r\n");
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 80);
+  EXPECT_EQ(v.Mana, 30);
+}
+
+TEST_F(SettingsTest, FirstDialogWriteOnANewFileSurvivesTheSaversStart) {
+  WriteDialogSettings(80, 10);
+  const std::string written =
+      Section + "INTERVAL=80\r\n" + DialogMana + "=10\r\n" + Mana + "=10\r\n";
+  EXPECT_EQ(Get(), written);
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 80);
+  EXPECT_EQ(v.Mana, 10);
+  EXPECT_EQ(Get(), written);  // nothing repaired
+  TSettingsValues d = ReadDialogSettings();
+  EXPECT_EQ(d.Interval, 80);
+  EXPECT_EQ(d.Mana, 10);
+}
+
+// The file's own profile service, counting how often the file is read.
+class TCountingProfile : public TIniProfile {
+ public:
+  int32_t GetProfileInt(const std::string& Section, const std::string& Key, int32_t Default,
+                        const fs::path& File) override {
+    ++Reads;
+    return TIniProfile::GetProfileInt(Section, Key, Default, File);
+  }
+  std::vector<int32_t> GetProfileInts(const std::string& Section,
+                                      const std::vector<std::string>& Keys, int32_t Default,
+                                      const fs::path& File) override {
+    ++Reads;
+    return TIniProfile::GetProfileInts(Section, Keys, Default, File);
+  }
+  int Reads = 0;
+};
+
+TEST_F(SettingsTest, EachReadReadsTheFileOnce) {
+  // A settings file can be large: a start reads it once, not once per key.
+  TCountingProfile counting;
+  TServices s = Services();
+  s.Profile = &counting;
+  SetServices(s);
+  Put(Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\n");
+  TSettingsValues saver = ReadSaverSettings();
+  EXPECT_EQ(counting.Reads, 1);
+  TSettingsValues dialog = ReadDialogSettings();
+  EXPECT_EQ(counting.Reads, 2);
+  EXPECT_EQ(saver.Interval, 80);
+  EXPECT_EQ(saver.Mana, 60);
+  EXPECT_EQ(dialog.Interval, 80);
+  EXPECT_EQ(dialog.Mana, 70);
+  s.Profile = &Env.Profile;
+  SetServices(s);
 }
 
 TEST_F(SettingsTest, FailedWritesStillGiveTheDefaults) {
-  Env.System.Executable = Env.Folder / "missing-folder" / "Pelgrim.scr";
+  // Neither the executable's folder nor the one above the per-user folder
+  // takes writes.
+  Env.System.ReadOnly = {Env.Folder};
   TSettingsValues v = ReadSaverSettings();
   EXPECT_EQ(v.Interval, 50);
   EXPECT_EQ(v.Mana, 50);
-  WriteDialogSettings(80, 30);
+  EXPECT_FALSE(WriteDialogSettings(80, 30));
   EXPECT_FALSE(fs::exists(Ini().parent_path()));
+  EXPECT_EQ(Env.System.FoldersMade, 0);
+}
+
+// Where the settings go, from what exists and what can be written. The
+// executable is Folder/Pelgrim.scr; "beside" is Folder/Pelgrim.INI and
+// "user" Folder/config/Pelgrim/Pelgrim.INI.
+struct TPathCase {
+  const char* What;
+  bool BesideExists, BesideWritable, FolderWritable, UserExists, UserFolderNamed;
+  bool Beside;  // the choice: beside the executable, else the per-user file
+};
+
+TEST_F(SettingsTest, SettingsStayBesideTheExecutableOnlyWhereTheyCanBeWritten) {
+  const TPathCase cases[] = {
+      {"file beside, writable", true, true, true, false, true, true},
+      {"file beside, writable, in a read-only folder", true, true, false, false, true, true},
+      {"file beside, writable, and a per-user file", true, true, true, true, true, true},
+      {"no file beside, folder writable", false, false, true, false, true, true},
+      {"no file beside, folder writable, and a per-user file", false, false, true, true, true,
+       true},
+      {"file beside, read-only", true, false, true, false, true, false},
+      {"file beside, read-only, read-only folder", true, false, false, false, true, false},
+      {"no file beside, read-only folder", false, false, false, false, true, false},
+      {"no file beside, read-only folder, and a per-user file", false, false, false, true, true,
+       false},
+      {"read-only folder, no per-user folder named", false, false, false, false, false, true},
+      {"read-only file, no per-user folder named", true, false, false, false, false, true},
+  };
+  const fs::path beside = Env.Folder / "Pelgrim.INI";
+  const fs::path user = Env.Folder / "config" / "Pelgrim" / "Pelgrim.INI";
+  for (const TPathCase& c : cases) {
+    fs::remove_all(Env.Folder / "config");
+    fs::remove(beside);
+    Env.System.ReadOnly.clear();
+    Env.System.UserFolder = c.UserFolderNamed ? user.parent_path() : fs::path();
+    if (c.BesideExists) std::ofstream(beside, std::ios::binary) << Section << "INTERVAL=70\r\n";
+    if (!c.BesideWritable) Env.System.ReadOnly.insert(beside);
+    if (!c.FolderWritable) Env.System.ReadOnly.insert(Env.Folder);
+    if (c.UserExists) {
+      fs::create_directories(user.parent_path());
+      std::ofstream(user, std::ios::binary) << Section << "INTERVAL=90\r\n";
+    }
+    EXPECT_EQ(SettingsPath(), c.Beside ? beside : user) << c.What;
+    // Asking makes nothing.
+    EXPECT_EQ(fs::exists(user.parent_path()), c.UserExists) << c.What;
+  }
+}
+
+TEST_F(SettingsTest, PerUserFileIsNamedAfterItsFolder) {
+  EXPECT_EQ(UserSettingsPathIn("/home/u/.config/pelgrim-saver"),
+            fs::path("/home/u/.config/pelgrim-saver/pelgrim-saver.INI"));
+  EXPECT_EQ(UserSettingsPathIn(fs::path("C:") / "Users" / "u" / "AppData" / "Roaming" / "Pelgrim"),
+            fs::path("C:") / "Users" / "u" / "AppData" / "Roaming" / "Pelgrim" / "Pelgrim.INI");
+}
+
+// An installed copy: its folder takes no writes, so both sides use the
+// per-user file, whose folder the first write makes.
+class InstalledSettingsTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Env.Folder / "system");
+    Env.System.Executable = Env.Folder / "system" / "Pelgrim.scr";
+    Env.System.ReadOnly = {Env.Folder / "system"};
+  }
+  fs::path User() { return Env.Folder / "config" / "Pelgrim" / "Pelgrim.INI"; }
+};
+
+TEST_F(InstalledSettingsTest, SaverRepairWritesThePerUserFileInTheSameFormat) {
+  ASSERT_EQ(Ini(), User());
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 50);
+  EXPECT_EQ(v.Mana, 50);
+  EXPECT_EQ(Get(), Section + "INTERVAL=50\r\n" + Mana + "=50\r\n");
+  EXPECT_FALSE(fs::exists(Env.Folder / "system" / "Pelgrim.INI"));
+  // Read back from where it was written: no second repair.
+  Put(Section + "INTERVAL=500\r\n" + Mana + "=7\r\n");
+  v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 500);
+  EXPECT_EQ(v.Mana, 7);
+}
+
+TEST_F(InstalledSettingsTest, DialogReadMakesNothingAndItsWriteMakesTheFolder) {
+  EXPECT_EQ(ReadDialogSettings().Interval, 50);
+  EXPECT_FALSE(fs::exists(User().parent_path()));
+  EXPECT_TRUE(WriteDialogSettings(80, 30));
+  EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=30\r\n" + Mana + "=30\r\n");
+  TSettingsValues d = ReadDialogSettings();
+  EXPECT_EQ(d.Interval, 80);
+  EXPECT_EQ(d.Mana, 30);
+}
+
+TEST_F(InstalledSettingsTest, ReadOnlyFileBesideIsLeftAsItIs) {
+  const std::string kept = Section + "INTERVAL=70\r\n";
+  std::ofstream(Env.Folder / "system" / "Pelgrim.INI", std::ios::binary) << kept;
+  Env.System.ReadOnly.insert(Env.Folder / "system" / "Pelgrim.INI");
+  EXPECT_TRUE(WriteDialogSettings(80, 30));
+  std::ifstream in(Env.Folder / "system" / "Pelgrim.INI", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            kept);
+  EXPECT_EQ(ReadDialogSettings().Interval, 80);
+}
+
+TEST_F(InstalledSettingsTest, NoPlaceToWriteIsReported) {
+  Env.System.ReadOnly.insert(Env.Folder);  // the per-user folder cannot be made
+  EXPECT_FALSE(WriteDialogSettings(80, 30));
+  EXPECT_FALSE(fs::exists(User()));
+  // The saver still runs with the repaired values.
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 50);
+  EXPECT_EQ(v.Mana, 50);
 }
 
 }  // namespace

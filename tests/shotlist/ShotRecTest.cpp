@@ -46,7 +46,9 @@ TEST_F(ShotRecTest, ARefActsLikeAPointer) {
   EXPECT_EQ(&*r, a);
   TShotRef copy = r;
   EXPECT_EQ(copy, r);
-  r = r;
+  TShotRef& self = r;  // self-assignment through an alias, as a container may do it
+  r = self;
+  EXPECT_EQ(r.Get(), a);
   r = copy.Get();
   EXPECT_EQ(r.Get(), a);
   TShotRef moved = std::move(copy);

@@ -66,6 +66,40 @@ grep -q "^frames 10 at 640x480" "$dir/d.txt" || fail "desktop size not taken: $(
 "$rec" --desktop "$dir/a/frame000020.png" --size 800x600 --frames 10 --out "$dir/e" >"$dir/e.txt" || fail "scaled run"
 grep -q "^frames 10 at 800x600" "$dir/e.txt" || fail "scaled size not taken"
 
+# Images beyond the largest screen are refused from their header: a small file
+# claiming 16384x16384 (a gigabyte of pixels) under a memory limit far below
+# that ends with a message, not with an allocation failure.
+make_png() {  # FILE W H: all black, 1 bit a pixel, a few kilobytes
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+z = zlib.compressobj(9)
+row = bytes(1 + (w + 7) // 8)
+idat = b"".join(z.compress(row) for _ in range(h)) + z.flush()
+with open(path, "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 1, 0, 0, 0, 0))
+            + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+PY
+}
+limited() { (ulimit -v 400000 && "$rec" "$@"); }
+make_png "$dir/huge.png" 16384 16384
+for size in "" "--size 640x480"; do
+  out=$(limited --desktop "$dir/huge.png" $size --frames 1 2>&1 >/dev/null)
+  rc=$?
+  [[ $rc -eq 1 && $out == *"16384x16384 is outside 1x1 to 7680x4320"* ]] ||
+    fail "16384x16384 image ${size:-at its size}: exit $rc, output: $out"
+done
+limited --size 640x480 --frames 1 >/dev/null || fail "a plain run under the memory limit"
+make_png "$dir/wide.png" 7681 240
+make_png "$dir/tall.png" 320 4321
+expect_error --desktop "$dir/wide.png" --size 640x480 --frames 1
+expect_error --desktop "$dir/tall.png" --size 640x480 --frames 1
+make_png "$dir/widest.png" 7680 240
+"$rec" --desktop "$dir/widest.png" --frames 1 >"$dir/w.txt" || fail "7680x240 image refused"
+grep -q "^frames 1 at 7680x240" "$dir/w.txt" || fail "widest image: $(cat "$dir/w.txt")"
+
 if [[ $fails -ne 0 ]]; then
   echo "$fails check(s) failed"
   exit 1

@@ -56,16 +56,24 @@ TEST_F(Win32ProfileTest, RunsInTheExpectedCodePage) {
 TEST_F(Win32ProfileTest, ReadsAsThePortableProfileFileDoes) {
   for (const TReadCase& c : ReadCases()) {
     Put(c.File);
-    EXPECT_EQ(Profile.GetProfileInt(c.Section, c.Key, -77, Path), c.Expected) << c.What;
+    EXPECT_EQ(Profile.GetProfileInt(c.Section, c.Key, -77, Path), c.WineReads.value_or(c.Expected))
+        << c.What;
   }
   DeleteFileA(Path.c_str());
   EXPECT_EQ(Profile.GetProfileInt("S", "K", -77, Path), -77) << "missing file";
 }
 
 // A file's lines with blanks around them and around '=' dropped, blank lines
-// left out and any line end accepted.
-std::vector<std::string> Lines(const std::string& Bytes) {
+// left out and any line end accepted; a Unicode file's (of ASCII text here)
+// after a first line that tells it is one.
+std::vector<std::string> Lines(std::string Bytes) {
   std::vector<std::string> out;
+  if (Bytes.rfind(Bom, 0) == 0) {
+    out.push_back("(UTF-16LE)");
+    std::string narrow;
+    for (size_t i = 2; i + 1 < Bytes.size(); i += 2) narrow += Bytes[i + 1] ? '?' : Bytes[i];
+    Bytes = narrow;
+  }
   std::string cur;
   auto flush = [&] {
     auto trim = [](std::string t) {
@@ -93,9 +101,12 @@ TEST_F(Win32ProfileTest, WritesTheSameLinesAsThePortableProfileFile) {
   // line ends, no blanks around names and values, no blank lines. Windows
   // keeps the other lines as they were, and so does the portable file; in
   // these cases Wine gives the same lines, not the same bytes.
-  const std::set<std::string> rewritten = {
-      "value replaced in place, line end kept", "new key ends its section, before blank lines",
-      "new key in an LF file", "new section after a final LF", "other lines kept byte for byte"};
+  const std::set<std::string> rewritten = {"value replaced in place, line end kept",
+                                           "new key ends its section, before blank lines",
+                                           "new key in an LF file",
+                                           "new section after a final LF",
+                                           "other lines kept byte for byte",
+                                           "UTF-16LE, other lines kept"};
   for (const TWriteCase& c : WriteCases()) {
     if (c.Before)
       Put(*c.Before);
@@ -107,6 +118,28 @@ TEST_F(Win32ProfileTest, WritesTheSameLinesAsThePortableProfileFile) {
       EXPECT_EQ(Lines(after), Lines(c.After)) << c.What;
     else
       EXPECT_EQ(after, c.After) << c.What;
+  }
+}
+
+TEST_F(Win32ProfileTest, WhatThePortableWriterRefusesDoesNotReadBack) {
+  // Windows writes whatever it is given; the portable writer refuses what
+  // would come out of this as something else. Each result is read from a
+  // copy of the file, as the next start of the program would read it: Wine
+  // keeps what it wrote in memory and would answer from there.
+  const std::string before = "[S]\r\nA=1\r\n[T]\r\nB=2\r\n", copy = Path + ".copy.INI";
+  auto read = [&](const std::string& Section, const std::string& Key) {
+    char buf[64];
+    GetPrivateProfileStringA(Section.c_str(), Key.c_str(), "(none)", buf, sizeof buf, copy.c_str());
+    return std::string(buf);
+  };
+  for (const TNameCase& c : NameCases()) {
+    Put(before);
+    EXPECT_TRUE(Profile.WriteProfileString(c.Section, c.Key, c.Value, Path)) << c.What;
+    ASSERT_TRUE(CopyFileA(Path.c_str(), copy.c_str(), FALSE)) << c.What;
+    bool readsBack =
+        read(c.Section, c.Key) == c.Value && read("S", "A") == "1" && read("T", "B") == "2";
+    EXPECT_EQ(readsBack, c.Written) << c.What;
+    DeleteFileA(copy.c_str());
   }
 }
 
@@ -122,6 +155,8 @@ TEST_F(Win32ProfileTest, ProgramsOwnKeysReadBackWhatWasWritten) {
   EXPECT_EQ(Profile.GetProfileInt(section, "INTERVAL", 0, Path), 80);
   EXPECT_EQ(Profile.GetProfileInt(section, Sjis("マナ"), 0, Path), 50);
   EXPECT_EQ(Profile.GetProfileInt(section, Sjis("総・マナ量"), 0, Path), 30);
+  EXPECT_EQ(Profile.GetProfileInts(section, {Sjis("総・マナ量"), "none", "INTERVAL"}, -1, Path),
+            (std::vector<int32_t>{30, -1, 80}));
 }
 
 TEST_F(Win32ProfileTest, WorksInAFolderTheCodePageCannotSpell) {

@@ -1,6 +1,6 @@
 // The settings dialog from its own form description on native Windows
 // controls, with the real profile functions: stored values shown, the user's
-// scrolling and typing reaching the file through OK.
+// scrolling and typing reaching the file and the saver through OK.
 #include "app/SettingF.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +121,14 @@ TEST_F(Win32SettingTest, ScrollingAndTypingReachTheFileThroughOk) {
   EXPECT_EQ(Text(edit2), L"40");
   EXPECT_EQ(GetScrollPos(W(Form->scb2), SB_CTL), 40);
   SendMessageW(W(Form->btnOK), BM_CLICK, 0, 0);
-  EXPECT_EQ(File(), "[" + Sjis("Pelgrimセーバーの情報") + "]\r\nINTERVAL=51\r\n" +
-                        Sjis("総・マナ量") + "=40\r\n");
+  const std::string written = "[" + Sjis("Pelgrimセーバーの情報") + "]\r\nINTERVAL=51\r\n" +
+                              Sjis("総・マナ量") + "=40\r\n" + Sjis("マナ") + "=40\r\n";
+  EXPECT_EQ(File(), written);
+  // The saver's next start takes both values as they are.
+  TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(v.Interval, 51);
+  EXPECT_EQ(v.Mana, 40);
+  EXPECT_EQ(File(), written);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "platform/win32/PgWindows.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -71,6 +72,61 @@ TEST(Win32SystemTest, ArgumentsAreSplitAsWindowsSplitsThem) {
   in.close();
   DeleteFileA(out.c_str());
   EXPECT_EQ(text, "  /s  \n/C\na bc\n");
+}
+
+TEST(Win32SystemTest, UserConfigFolderIsPelgrimInTheRoamingApplicationData) {
+  std::filesystem::path f = pgwin::TWin32System().UserConfigFolder();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.filename(), std::filesystem::path(L"Pelgrim"));
+  wchar_t appdata[32768];
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", appdata, 32768);
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(f.parent_path(), std::filesystem::path(appdata));
+  DWORD a = GetFileAttributesW(f.parent_path().c_str());
+  EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+}
+
+class Win32FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    Dir = std::filesystem::path(temp) / (L"pg_files_" + std::to_wstring(GetCurrentProcessId()));
+    std::filesystem::remove_all(Dir);
+    ASSERT_TRUE(CreateDirectoryW(Dir.c_str(), nullptr));
+  }
+  void TearDown() override {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+      SetFileAttributesW(e.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(Dir);
+  }
+  std::filesystem::path Dir;
+  pgwin::TWin32System System;
+};
+
+TEST_F(Win32FilesTest, WritabilityOfFilesAndFolders) {
+  EXPECT_TRUE(System.CanWrite(Dir));
+  EXPECT_FALSE(System.CanWrite(Dir / L"missing"));
+  EXPECT_FALSE(System.CanWrite(Dir / L"missing" / L"Pelgrim.INI"));
+  const std::filesystem::path ini = Dir / L"Pelgrim.INI";
+  std::ofstream(ini) << "[x]\r\n";
+  EXPECT_TRUE(System.CanWrite(ini));
+  SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(System.CanWrite(ini));
+  // Asking leaves nothing behind in the folder.
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Dir)) entries += !e.path().empty();
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(Win32FilesTest, MakeFolderMakesTheMissingParents) {
+  const std::filesystem::path deep = Dir / L"a" / L"b" / L"Pelgrim";
+  EXPECT_TRUE(System.MakeFolder(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_TRUE(System.MakeFolder(deep));  // already there
+  std::ofstream(Dir / L"file") << "x";
+  EXPECT_FALSE(System.MakeFolder(Dir / L"file"));
+  EXPECT_FALSE(System.MakeFolder(Dir / L"file" / L"below"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/win32/PgWindows.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Window.h"
 
@@ -480,7 +481,7 @@ TEST_F(Win32WindowTest, NativeControlsAndTheirModelsStayInStep) {
   EXPECT_EQ(Text(edit), L"64");
 }
 
-TEST_F(Win32WindowTest, DialogFontIsTheDesignedOne) {
+TEST_F(Win32WindowTest, DialogFontIsTheDesignedOneWhereItIsInstalled) {
   TPairForm form;
   auto w = Make(form, false, 413, 173);
   auto* win = static_cast<pgwin::TWin32Window*>(w.get());
@@ -491,7 +492,11 @@ TEST_F(Win32WindowTest, DialogFontIsTheDesignedOne) {
   GetObjectW(font, sizeof lf, &lf);
   EXPECT_EQ(lf.lfHeight, -15);
   EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
-  EXPECT_EQ(std::wstring(lf.lfFaceName), L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+  // Else the stand-in that can draw the captions.
+  const std::wstring designed = L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
+  EXPECT_EQ(std::wstring(lf.lfFaceName), pgwin::FaceInstalled(designed, SHIFTJIS_CHARSET)
+                                             ? designed
+                                             : pgwin::FormLogFont(form.Font).lfFaceName);
   // The client area is the designed size, inside a fixed dialog frame.
   RECT cr;
   GetClientRect(Wnd(w), &cr);

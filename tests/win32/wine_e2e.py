@@ -186,15 +186,75 @@ def open_dialog(rig):
     return p, win
 
 
-def pixel(rig, win, x, y):
-    """Colour at (x, y) of a client area of 413 x 173 in its fixed frame."""
+def client_shot(rig, win):
+    """A screenshot of the dialog and where its client area of 413 x 173
+    begins in it, inside the fixed frame."""
     geo = rig.x("xdotool", "getwindowgeometry", win)
     w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", geo).groups())
     border = (w - 413) // 2
-    top = h - 173 - border
     path = os.path.join(rig.dir, "dialog.png")
     rig.x("import", "-window", win, path, check_rc=True)
-    return rig.x("convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x + border, y + top), "info:")
+    return path, border, h - 173 - border
+
+
+def pixel(rig, win, x, y):
+    """Colour at (x, y) of the client area."""
+    path, left, top = client_shot(rig, win)
+    return rig.x("convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x + left, y + top), "info:")
+
+
+def drawn_characters(path, box):
+    """The characters drawn dark in a box of a picture, left to right, each
+    as the set of its dark pixels from its own corner; a character is a run
+    of columns holding ink. Lines longer than a character (a group box's
+    frame) are left out."""
+    x, y, w, h = box
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                          "-colorspace", "Gray", "-depth", "8", "-compress", "none", "pgm:-"],
+                         capture_output=True, text=True, timeout=60, check=True).stdout.split()
+    w, h, top = int(out[1]), int(out[2]), int(out[3])
+    values = [int(v) for v in out[4:]]
+    ink = {(c, r) for r in range(h) for c in range(w) if values[r * w + c] < top // 2}
+    # Runs of columns holding ink, then the ink of each run.
+    columns = sorted({c for c, _ in ink})
+    runs = []
+    for c in columns:
+        if runs and c == runs[-1][1] + 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    chars = []
+    for c0, c1 in runs:
+        pts = [(c, r) for c, r in ink if c0 <= c <= c1]
+        r0 = min(r for _, r in pts)
+        if c1 - c0 > h and max(r for _, r in pts) - r0 < 2:
+            continue
+        chars.append(frozenset((c - c0, r - r0) for c, r in pts))
+    return chars
+
+
+def picture(char):
+    cols = max(c for c, _ in char) + 1
+    rows = max(r for _, r in char) + 1
+    return "\n".join("".join("#" if (c, r) in char else "." for c in range(cols))
+                     for r in range(rows))
+
+
+def check_captions_drawn(rig, win):
+    """The Latin captions show their letters: a face without them draws
+    each as the same empty box, so its letters would all look alike."""
+    path, left, top = client_shot(rig, win)
+    # (caption, its box in the client area, which drawn characters are its letters)
+    cases = (("OK", (314, 50, 85, 21), slice(None)),
+             ("Cancel", (314, 82, 85, 21), slice(None)),
+             # in "トータル・マナ量（POINTS）" the six before the closing parenthesis
+             ("POINTS", (20, 88, 270, 18), slice(-7, -1)))
+    for caption, (x, y, w, h), letters in cases:
+        chars = drawn_characters(path, (x + left, y + top, w, h))
+        got = chars[letters]
+        check(len(got) == len(caption) and len(set(got)) == len(caption),
+              "%s is not drawn as %d different letters; drawn:\n%s"
+              % (caption, len(caption), "\n\n".join(picture(c) for c in got)))
 
 
 def case_dialog_typing_and_ok_write_the_file(rig):
@@ -203,6 +263,7 @@ def case_dialog_typing_and_ok_write_the_file(rig):
     # Inside a group box, below its scroll bar, the form's own colour shows.
     inside, outside = pixel(rig, win, 200, 73), pixel(rig, win, 405, 168)
     check(inside == outside, "group box inside %s, form %s" % (inside, outside))
+    check_captions_drawn(rig, win)
     # The first edit has the focus: turn its "50" into "80" by typing over the
     # 5 (an edit passing through a text outside 30..100 would be clamped at
     # once), then go to OK (edit, bar, edit, bar, OK in tab order), press it.
@@ -212,7 +273,18 @@ def case_dialog_typing_and_ok_write_the_file(rig):
     rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
     rig.ends(p)
     s = rig.settings()
-    check(s == {"INTERVAL": "80", "総・マナ量": "50"}, "settings file holds %r" % s)
+    check(s == {"INTERVAL": "80", "総・マナ量": "50", "マナ": "50"}, "settings file holds %r" % s)
+
+
+def case_dialog_in_western_locale(rig):
+    # The designed face is missing there, and the face that Windows takes
+    # in its place for Japanese text may have no Latin letters at all.
+    rig.env["PG_WINE_LOCALE"] = "en_US.UTF-8"
+    p, win = open_dialog(rig)
+    check_captions_drawn(rig, win)
+    rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "Tab", "space")
+    rig.ends(p)
+    check(not os.path.exists(rig.ini), "Cancel wrote the settings file")
 
 
 def case_dialog_cancel_writes_nothing(rig):
@@ -221,6 +293,38 @@ def case_dialog_cancel_writes_nothing(rig):
     rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "Tab", "space")
     rig.ends(p)
     check(not os.path.exists(rig.ini), "Cancel wrote the settings file")
+
+
+def case_dialog_beside_a_read_only_file_writes_the_per_user_file(rig):
+    # A copy installed where its settings file cannot be written keeps the
+    # settings in the user's application data instead.
+    kept = ("[Pelgrimセーバーの情報]\r\nINTERVAL=70\r\n").encode("cp932")
+    with open(rig.ini, "wb") as f:
+        f.write(kept)
+    os.chmod(rig.ini, 0o444)  # read-only to Windows programs
+    users = os.path.join(rig.prefix, "drive_c", "users")
+    def per_user():
+        return [os.path.join(users, u, "AppData", "Roaming", "Pelgrim")
+                for u in os.listdir(users)
+                if os.path.isdir(os.path.join(users, u, "AppData", "Roaming", "Pelgrim"))]
+    for f in per_user():
+        shutil.rmtree(f)
+    try:
+        p, _ = open_dialog(rig)
+        rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
+        rig.ends(p)
+        folders = per_user()
+        check(len(folders) == 1, "per-user folders %r" % folders)
+        with open(os.path.join(folders[0], "Pelgrim.INI"), "rb") as f:
+            data = f.read()
+        check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\nマナ=50\r\n").encode("cp932"),
+              "per-user file holds %r" % data)
+        with open(rig.ini, "rb") as f:
+            check(f.read() == kept, "the read-only file beside the .scr changed")
+    finally:
+        os.chmod(rig.ini, 0o644)
+        for f in per_user():
+            shutil.rmtree(f)
 
 
 def case_preview(rig):

@@ -14,10 +14,13 @@ bool ReadPng(const std::string& Path, TBitmap& Out, std::string& Message) {
     Message = Path + ": not a readable PNG image (" + image.message + ")";
     return false;
   }
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+  // Only the header has been read so far.
+  if (image.width == 0 || image.height == 0 || image.width > uint32_t{MaxPngWidth} ||
+      image.height > uint32_t{MaxPngHeight}) {
     png_image_free(&image);
     Message = Path + ": image size " + std::to_string(image.width) + "x" +
-              std::to_string(image.height) + " is outside 1..16384";
+              std::to_string(image.height) + " is outside 1x1 to " + std::to_string(MaxPngWidth) +
+              "x" + std::to_string(MaxPngHeight) + " (the largest screen to play on)";
     return false;
   }
   image.format = PNG_FORMAT_RGB;

@@ -20,7 +20,7 @@ class SdlSaverWindowTest : public ::testing::Test {
     Rect = PrimaryScreenRect(Dpy);
     ASSERT_TRUE(Win.Create("PgSaver", Rect));
     Win.Show();
-    Drain(300);
+    Shown = Drain(300);
   }
   void TearDown() override {
     Win.Destroy();
@@ -46,6 +46,7 @@ class SdlSaverWindowTest : public ::testing::Test {
   Display* Dpy = nullptr;
   TScreenRect Rect;
   TSdlSaverWindow Win;
+  std::vector<TWindowEvent> Shown;  // what the window saw as it appeared
 };
 
 TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
@@ -139,6 +140,22 @@ TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
       EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
     }
   }
+}
+
+// The window covers the screen, so it appears under the pointer. Each test
+// runs in a process of its own, so this is the first time SDL sees the
+// pointer, which is when it reports it as a motion.
+TEST_F(SdlSaverWindowTest, AppearingUnderThePointerIsNoMouseMove) {
+  EXPECT_EQ(Count(Shown, TWindowEventKind::wkMouseMove), 0);
+  // The first real motion counts, however small.
+  XTestFakeRelativeMotionEvent(Dpy, 1, 0, CurrentTime);
+  XSync(Dpy, False);
+  EXPECT_EQ(Count(Drain(200), TWindowEventKind::wkMouseMove), 1);
+  // A window shown again under a pointer that has not moved sees no move.
+  Win.Destroy();
+  ASSERT_TRUE(Win.Create("PgSaver", Rect));
+  Win.Show();
+  EXPECT_EQ(Count(Drain(300), TWindowEventKind::wkMouseMove), 0);
 }
 
 TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Tests of the Debian package that scripts/package.sh builds: its control
+fields and file list, its contents, and the program installed from it into a
+scratch root with dpkg (its dependencies checked against this machine), run
+as root and, for the per-user settings, as the ordinary user nobody on the
+private Xvfb of scripts/test.sh.
+
+    package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from e2e_common import SKIP, Failure, ProcessRig, check, read_settings, run_case  # noqa: E402
+from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
+
+BOX_TITLE = "^Pelgrimセーバー$"
+SAVER_TITLE = "^PgSaver$"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+FILES = {
+    "usr/bin/pelgrim-saver",
+    "usr/libexec/xscreensaver/pelgrim",
+    "usr/share/xscreensaver/config/pelgrim.xml",
+    "usr/share/applications/pelgrim-saver.desktop",
+    "usr/share/man/man6/pelgrim-saver.6.gz",
+    "usr/share/man/man6/pelgrim.6.gz",
+} | {"usr/share/icons/hicolor/%dx%d/apps/pelgrim-saver.png" % (s, s) for s in ICON_SIZES}
+LINKS = {
+    "usr/libexec/xscreensaver/pelgrim": "../../bin/pelgrim-saver",
+    "usr/share/man/man6/pelgrim.6.gz": "pelgrim-saver.6.gz",
+}
+# Libraries the program links; the package must ask for each.
+LINKED = ("libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0", "libx11-6", "libxrandr2")
+
+
+def run(*args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, timeout=60, **kw)
+
+
+def field(deb, name):
+    return run("dpkg-deb", "-f", deb, name).stdout.strip()
+
+
+def relations(text):
+    """A Depends-style field as [[(name, op, version), ...alternatives], ...]."""
+    out = []
+    for clause in filter(None, (c.strip() for c in text.split(","))):
+        alts = []
+        for alt in clause.split("|"):
+            m = re.match(r"\s*([^\s(]+)\s*(?:\(\s*([<>=]+)\s*([^)\s]+)\s*\))?", alt)
+            alts.append((m.group(1), m.group(2), m.group(3)))
+        out.append(alts)
+    return out
+
+
+def installed_version(name):
+    r = run("dpkg-query", "-W", "-f=${Status} ${Version}", name)
+    if r.returncode != 0 or not r.stdout.startswith("install ok installed"):
+        return None
+    return r.stdout.split()[-1]
+
+
+class PackageRig(ProcessRig):
+    """The package installed with dpkg into a scratch root of its own, and the
+    program started from there as root or as nobody."""
+
+    def __init__(self, deb, exe):
+        super().__init__("pg-package-")
+        self.deb, self.built = deb, exe
+        os.chmod(self.dir, 0o755)  # nobody runs the program from inside it
+        self.root = os.path.join(self.dir, "root")
+        self.exe = os.path.join(self.root, "usr", "bin", "pelgrim-saver")
+        self.user = None
+        self.env.update(NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=self.folder("run-root", None, 0o700))
+
+    def install(self):
+        check(os.path.exists(self.deb), "no package at %s: run scripts/package.sh" % self.deb)
+        check(os.path.getmtime(self.deb) >= os.path.getmtime(self.built),
+              "%s is older than the program: run scripts/package.sh" % self.deb)
+        db = os.path.join(self.root, "var", "lib", "dpkg")
+        for sub in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(db, sub))
+        open(os.path.join(db, "status"), "w").close()
+        # The scratch database knows none of the libraries; they are this
+        # machine's, and the package's own Depends are checked against it.
+        r = run("dpkg", "--root=" + self.root, "--force-depends", "-i", self.deb)
+        check(r.returncode == 0, "dpkg -i failed: %s" % r.stderr.strip())
+        check(os.access(self.exe, os.X_OK), "dpkg installed no program")
+
+    def folder(self, name, owner=None, mode=0o755):
+        path = os.path.join(self.dir, name)
+        os.makedirs(path, mode)
+        os.chmod(path, mode)
+        if owner:
+            shutil.chown(path, owner)
+        return path
+
+    def as_nobody(self, home, xdg_config_home=None):
+        self.user = "nobody"
+        self.env["HOME"] = home
+        if xdg_config_home:
+            self.env["XDG_CONFIG_HOME"] = xdg_config_home
+        else:
+            self.env.pop("XDG_CONFIG_HOME", None)
+        self.env["XDG_RUNTIME_DIR"] = self.folder("run-nobody-%d" % len(os.listdir(self.dir)),
+                                                  "nobody", 0o700)
+
+    def start(self, *args):
+        argv = [self.exe, *args]
+        if self.user:
+            argv = ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups"] + argv
+        return self.spawn(argv)
+
+    def window(self, p, title, timeout=15):
+        deadline = time.time() + timeout
+        while True:
+            check(p.poll() is None, "the program ended: %r" % self.output(p))
+            check(time.time() < deadline, "no window %s appeared" % title)
+            w = self.x("xdotool", "search", "--onlyvisible", "--name", title)
+            if w:
+                return w.split()[0]
+            time.sleep(0.1)
+
+
+def case_files_and_depends(rig):
+    deb = rig.deb
+    version = run(rig.built, "--version").stdout.split()[-1]
+    arch = run("dpkg", "--print-architecture").stdout.strip()
+    check(os.path.basename(deb) == "pelgrim-saver_%s_%s.deb" % (version, arch),
+          "package named %s" % os.path.basename(deb))
+    for name, want in (("Package", "pelgrim-saver"), ("Version", version), ("Architecture", arch)):
+        check(field(deb, name) == want, "%s is %r, not %r" % (name, field(deb, name), want))
+
+    listing = run("dpkg-deb", "-c", deb).stdout.splitlines()
+    files, links = set(), {}
+    for line in listing:
+        parts = line.split()
+        path = parts[5][2:] if parts[5].startswith("./") else parts[5]
+        if line.startswith("d"):
+            continue
+        files.add(path)
+        if line.startswith("l"):
+            links[path] = parts[7]
+        check(parts[1] == "root/root", "%s belongs to %s" % (path, parts[1]))
+    check(files == FILES, "files beyond or missing: %r" % sorted(files ^ FILES))
+    check(links == LINKS, "links %r" % links)
+
+    depends = relations(field(deb, "Depends"))
+    names = {alt[0] for clause in depends for alt in clause}
+    for lib in LINKED:
+        check(lib in names, "Depends lacks %s: %r" % (lib, sorted(names)))
+    # Only shared libraries: no test tool, no development package.
+    for n in names:
+        check(n.startswith("lib") and not n.endswith("-dev"), "Depends names %s" % n)
+    check("fonts-ipafont-gothic" in {a[0] for c in relations(field(deb, "Recommends")) for a in c},
+          "the dialog's face is not recommended")
+    # Each clause is met by this machine, on which the package then runs.
+    for clause in depends:
+        ok = False
+        for name, op, ver in clause:
+            have = installed_version(name)
+            if have and (not op or run("dpkg", "--compare-versions", have,
+                                       {"=": "eq"}.get(op, op), ver).returncode == 0):
+                ok = True
+        check(ok, "nothing here satisfies %r" % (clause,))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
+    return struct.unpack(">II", head[16:24])
+
+
+def case_contents(rig):
+    r = run("dpkg", "-x", rig.deb, rig.root)
+    check(r.returncode == 0, "dpkg -x failed: %s" % r.stderr)
+    share = os.path.join(rig.root, "usr", "share")
+
+    xml = ET.parse(os.path.join(share, "xscreensaver", "config", "pelgrim.xml")).getroot()
+    check(xml.tag == "screensaver" and xml.get("name") == "pelgrim", "not the pelgrim hack")
+    check([c.get("arg") for c in xml.findall("command")] == ["--root"], "command is not --root")
+    sliders = {n.get("id"): n for n in xml.findall("number")}
+    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %")):
+        n = sliders.get(sid)
+        check(n is not None and n.get("type") == "slider" and n.get("arg") == arg,
+              "no %s slider with %r" % (sid, arg))
+        check(int(n.get("low")) <= int(n.get("default")) <= int(n.get("high")),
+              "%s default outside its range" % sid)
+    check((xml.findtext("_description") or "").strip(), "no description")
+
+    desktop = os.path.join(share, "applications", "pelgrim-saver.desktop")
+    r = run("desktop-file-validate", desktop)
+    check(r.returncode == 0 and not r.stdout.strip(), "desktop entry: %s" % (r.stdout + r.stderr))
+    with open(desktop, encoding="utf-8") as f:
+        entry = dict(l.strip().split("=", 1) for l in f if "=" in l)
+    check(entry.get("Exec") == "pelgrim-saver /C", "Exec=%r" % entry.get("Exec"))
+    check(entry.get("Icon") == "pelgrim-saver", "Icon=%r" % entry.get("Icon"))
+
+    for s in ICON_SIZES:
+        png = os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", "pelgrim-saver.png")
+        check(png_size(png) == (s, s), "%s is %r" % (png, png_size(png)))
+
+    man = os.path.join(share, "man", "man6", "pelgrim-saver.6.gz")
+    r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
+    check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
+    for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME"):
+        check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
+
+
+def case_installed_program_runs(rig):
+    rig.install()
+    r = run(rig.exe, "--version")
+    check(r.returncode == 0 and r.stdout == "pelgrim-saver %s\n" % field(rig.deb, "Version"),
+          "--version: %r" % r.stdout)
+    r = run(os.path.join(rig.root, "usr", "libexec", "xscreensaver", "pelgrim"), "--help")
+    check(r.returncode == 0 and r.stdout.startswith("Usage: pelgrim-saver "),
+          "the hack's --help: %r" % r.stdout)
+    r = run(rig.exe, "--no-such-option")
+    check(r.returncode == 2 and "unknown option '--no-such-option'" in r.stderr
+          and "--help" in r.stderr and not r.stdout, "bad option: %r" % (r,))
+    # With a saver running, the guard ends every further start silently;
+    # help and the version still answer.
+    saver = rig.start("/S")
+    rig.window(saver, SAVER_TITLE)
+    r = run(rig.exe, "--help")
+    check(r.returncode == 0 and "--version" in r.stdout, "--help beside a saver: %r" % r.stdout)
+    rig.x("xdotool", "key", "q")
+    rig.ends(saver)
+    d = Dialog(rig, "/C")
+    d.click(CANCEL)
+    rig.ends(d.p)
+    r = run("dpkg", "--root=" + rig.root, "-r", "pelgrim-saver")
+    check(r.returncode == 0, "dpkg -r failed: %s" % r.stderr)
+    # Root can write the program's folder, so the saver kept its settings
+    # beside the program; that file is root's own, not the package's.
+    left = [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(rig.root, "usr")) for f in fs]
+    check(left == [rig.exe + ".INI"], "left after removal: %r" % left)
+
+
+def case_settings_per_user(rig):
+    rig.install()
+    beside = rig.exe + ".INI"
+    # The dialog with $XDG_CONFIG_HOME set.
+    home = rig.folder("home", "nobody")
+    config = os.path.join(home, "conf")
+    rig.as_nobody(home, config)
+    d = Dialog(rig)
+    d.click(OK)
+    rig.ends(d.p)
+    ini = os.path.join(config, "pelgrim-saver", "pelgrim-saver.INI")
+    check(os.path.exists(ini), "no per-user file at %s" % ini)
+    check(os.stat(os.path.dirname(ini)).st_mode & 0o777 == 0o700, "the folder is not private")
+    with open(ini, "rb") as f:
+        data = f.read()
+    check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\nマナ=50\r\n").encode("cp932"),
+          "per-user file holds %r" % data)
+    # The saver with $XDG_CONFIG_HOME unset: ~/.config.
+    rig.as_nobody(home)
+    saver = rig.start("/S")
+    rig.window(saver, SAVER_TITLE)
+    rig.x("xdotool", "key", "q")
+    rig.ends(saver)
+    ini = os.path.join(home, ".config", "pelgrim-saver", "pelgrim-saver.INI")
+    s = read_settings(ini) if os.path.exists(ini) else {}
+    check(s.get("INTERVAL") == "50" and s.get("マナ") == "50", "%s holds %r" % (ini, s))
+    check(not os.path.exists(beside), "a settings file beside the installed program")
+
+
+def case_settings_nowhere_to_write(rig):
+    rig.install()
+    home = rig.folder("home-read-only")  # root's, so nobody cannot write it
+    rig.as_nobody(home, os.path.join(home, "conf"))
+    d = Dialog(rig)
+    d.click(OK)
+    box = rig.window(d.p, BOX_TITLE)
+    rig.x("xdotool", "windowfocus", "--sync", box)
+    rig.x("xdotool", "key", "Return")
+    deadline = time.time() + 5
+    while rig.x("xdotool", "search", "--onlyvisible", "--name", BOX_TITLE):
+        check(time.time() < deadline, "the box stays after Return")
+        time.sleep(0.1)
+    check(d.p.poll() is None, "the dialog closed although nothing was saved")
+    d.click(CANCEL)
+    rig.ends(d.p)
+    check(not os.listdir(home), "something was written: %r" % os.listdir(home))
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("case", choices=sorted(CASES))
+    ap.add_argument("--deb", required=True)
+    ap.add_argument("--exe", required=True)
+    a = ap.parse_args()
+    if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
+        print("needs root, to install into a scratch root and to run as nobody: skipped")
+        return SKIP
+    tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+    return run_case(a.case, PackageRig(a.deb, a.exe), CASES[a.case], tools=tools)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
