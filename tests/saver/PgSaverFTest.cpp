@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -349,11 +350,23 @@ TEST_F(PgSaverFTest, ExposeActivationAndResizeShowTheWholeScreenNext) {
       ASSERT_NE(screen.ScanLine(y)[x], THeadlessWindow::FreshPixel) << x << "," << y;
 }
 
+// Sets (Value non-null) or removes an environment variable, on either platform.
+void SetEnvironment(const char* Name, const char* Value) {
+#ifdef _WIN32
+  _putenv_s(Name, Value ? Value : "");
+#else
+  if (Value)
+    setenv(Name, Value, 1);
+  else
+    unsetenv(Name);
+#endif
+}
+
 TEST_F(PgSaverFTest, FullFramesOnRequestRestoreAndPresentEverything) {
-  setenv("PELGRIM_FULL_FRAMES", "1", 1);
+  SetEnvironment("PELGRIM_FULL_FRAMES", "1");
   Env.Application.WindowsLendPixels = true;
   Open();
-  unsetenv("PELGRIM_FULL_FRAMES");
+  SetEnvironment("PELGRIM_FULL_FRAMES", nullptr);
   EXPECT_FALSE(Saver->Game().BackBuffer->Attached());
   QuitAtFrame(20);
   Env.Application.Run();
