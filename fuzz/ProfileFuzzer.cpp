@@ -95,6 +95,16 @@ int32_t NumberOf(std::string_view v) {
   return static_cast<int32_t>(negative ? 0u - n : n);
 }
 
+// An optional minus, then one to nine decimal digits, the first not 0 unless
+// it is the only one.
+bool IsPlainDecimal(std::string_view v) {
+  if (!v.empty() && v.front() == '-') v.remove_prefix(1);
+  if (v.empty() || v.size() > 9 || (v.size() > 1 && v.front() == '0')) return false;
+  for (char c : v)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // The (section, key) pairs that the file's lines name, read on their own.
 std::vector<std::pair<std::string, std::string>> KeysOf(std::string_view File) {
   std::vector<std::pair<std::string, std::string>> keys;
@@ -167,9 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (!Representable(section, key, value)) return 0;
 
   FUZZ_CHECK(Get(file, section, key) == std::string(value), "the written value does not read back");
-  const int32_t number = value.empty() ? 12345 : NumberOf(value);
-  FUZZ_CHECK(IniGetInt(file, section, key, 12345) == number,
-             "the written number does not read back");
+  // Numbers as the program writes them, plain decimal within Integer, read
+  // back as written; other texts follow the platform reader's own rules
+  // (prefixes, a length limit), which the case tables pin.
+  if (value.empty() || IsPlainDecimal(value)) {
+    const int32_t number = value.empty() ? 12345 : NumberOf(value);
+    FUZZ_CHECK(IniGetInt(file, section, key, 12345) == number,
+               "the written number does not read back");
+  }
   for (size_t i = 0; i < others.size(); ++i)
     FUZZ_CHECK(Get(file, others[i].first, others[i].second) == othersBefore[i],
                "another key's value changed");

@@ -83,7 +83,13 @@ with open(path, "wb") as f:
             + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
 PY
 }
-limited() { (ulimit -v 400000 && "$rec" "$@"); }
+# AddressSanitizer reserves terabytes of address space for itself, which no
+# such limit leaves room for: its build runs the same checks without one.
+if [[ -n ${PG_SANITIZED:-} ]]; then
+  limited() { "$rec" "$@"; }
+else
+  limited() { (ulimit -v 400000 && "$rec" "$@"); }
+fi
 make_png "$dir/huge.png" 16384 16384
 for size in "" "--size 640x480"; do
   out=$(limited --desktop "$dir/huge.png" $size --frames 1 2>&1 >/dev/null)
