@@ -47,7 +47,8 @@ class TTimedWindow : public TNativeWindow {
   }
   void Show() override { FInner->Show(); }
   void Close() override { FInner->Close(); }
-  void Present(const TBitmap& B) override {
+  bool FramePixels(TPixelBuffer& P) override { return FInner->FramePixels(P); }
+  void PresentRects(const TBitmap& B, std::span<const TRect> Rects) override {
     const double wall = Now(CLOCK_MONOTONIC) - FS.Began;
     const bool measuring = FS.Start >= 0 && FS.End < 0;
     if (FS.Start < 0 && wall >= FS.Warmup) {
@@ -55,7 +56,7 @@ class TTimedWindow : public TNativeWindow {
       FS.StartCpu = ProcessCpu();
     }
     const double t0 = Now(CLOCK_THREAD_CPUTIME_ID);
-    FInner->Present(B);
+    FInner->PresentRects(B, Rects);
     if (measuring) {
       FS.PresentCpu += Now(CLOCK_THREAD_CPUTIME_ID) - t0;
       ++FS.Frames;

@@ -30,6 +30,8 @@ void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop) {
   ScreenH = Background->Height();
   BackBuffer = std::make_unique<TBitmap>(ScreenW, ScreenH);
   RestoreBackBuffer();
+  for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(ScreenW, ScreenH);
+  FullFrame = true;
 }
 
 void TGame::RestoreBackBuffer() {
@@ -46,12 +48,34 @@ bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed) {
   return Game.Start(Seed);
 }
 
-void TGame::RunFrame(const TKeys& Held) {
-  RestoreBackBuffer();
+const TDirtyRects& TGame::RunFrame(const TKeys& Held) {
+  const bool full = FullFrame || !DirtyFrames;
+  // Sprites drawn since the last frame's bookkeeping (a tick of its own) are
+  // restored with the last frame's.
+  LastDrawn.Add(Drawn);
+  Drawn.Clear();
+  if (full) {
+    RestoreBackBuffer();
+  } else {
+    TCanvas& back = BackBuffer->Canvas();
+    for (const TRect& r : LastDrawn.Rects()) back.CopyRect(r, Background->Canvas(), r);
+  }
   Keys = Held;
   if (std::find(Keys.begin(), Keys.end(), true) != Keys.end()) ManualTicks = 2000;
   ManualTicks = std::max(ManualTicks - 1, 0);
   GameTick();
+  // What was there before (the last sprites, now desktop again) and what is there now.
+  Changed.Clear();
+  if (full) {
+    Changed.AddAll();
+  } else {
+    Changed.Add(LastDrawn);
+    Changed.Add(Drawn);
+  }
+  std::swap(Drawn, LastDrawn);
+  Drawn.Clear();
+  FullFrame = false;
+  return Changed;
 }
 
 void TGame::GameTick() {

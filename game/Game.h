@@ -11,6 +11,7 @@
 
 #include "game/EnemyTypes.h"
 #include "game/Random.h"
+#include "platform/graphics/DirtyRects.h"
 #include "platform/graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
@@ -53,6 +54,17 @@ class TGame {
 
   TGameCounters Counters;
 
+  // The frames' bookkeeping (see RunFrame): where this frame's and the last
+  // frame's sprites were drawn, and what this frame changed.
+  TDirtyRects Drawn, LastDrawn, Changed;
+  // The next frame restores and gives back the whole screen: set for a new
+  // screen, and by the saver when its window was activated, exposed or
+  // resized.
+  bool FullFrame = true;
+  // False: every frame restores and gives back the whole screen, as a check
+  // of the dirty frames or a fallback.
+  bool DirtyFrames = true;
+
   // Random numbers. Randomize puts a fresh standard source seeded with Seed
   // in place; tests may put a scripted source in its place instead.
   void Randomize(uint64_t Seed);
@@ -72,8 +84,16 @@ class TGame {
 
   // One frame around the tick, as the saver runs it: Background restored
   // into BackBuffer, Held as this frame's Keys (any held flag sets
-  // ManualTicks to 2000), ManualTicks counted down by one, GameTick.
-  void RunFrame(const TKeys& Held);
+  // ManualTicks to 2000), ManualTicks counted down by one, GameTick. Gives
+  // the rectangles of BackBuffer that differ from what the frame before left
+  // there, which are all a window showing that frame needs to be shown anew.
+  //
+  // Only where the frame before drew sprites is Background restored, and
+  // only those places and this frame's sprites are given back: BackBuffer
+  // ends the same, pixel for pixel, as with the whole desktop restored. The
+  // whole screen is restored and given back on the first frame, after
+  // FullFrame is set, and on every frame while DirtyFrames is false.
+  const TDirtyRects& RunFrame(const TKeys& Held);
 
   // Sprite sheets: creates the four lists on BackBuffer's canvas. False when a
   // sheet could not be loaded; the lists then exist but show nothing.

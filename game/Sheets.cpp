@@ -54,6 +54,8 @@ void CharacterAnims(TShotList& List) {
 bool TGame::LoadSheets() {
   const bool chara = LoadCharaSheet();
   const bool shot = LoadShotSheet();
+  for (TShotList* list : {Players.get(), Enemies.get(), Shots.get(), Effects.get()})
+    list->Drawn = &Drawn;
   return chara && shot;
 }
 

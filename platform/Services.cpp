@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Messages.h"
+#include "platform/graphics/Graphics.h"
 
 namespace {
 TServices GServices;
@@ -35,4 +36,9 @@ void SetServices(const TServices& S) {
 void ClearServices() {
   GServices = TServices();
   SetProcessMessagesHook(nullptr);
+}
+
+void TNativeWindow::Present(const TBitmap& Bitmap) {
+  const TRect all = Rect(0, 0, Bitmap.Width(), Bitmap.Height());
+  PresentRects(Bitmap, std::span<const TRect>(&all, 1));
 }

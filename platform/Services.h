@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,9 @@ class TWindowEvents {
   // The window is closing (by TNativeWindow::Close or by the user); Action
   // arrives as the default for the window and may be changed.
   virtual void WindowClose(TCloseAction& Action) = 0;
+  // The window's size changed, and with it the pixels it lends (FramePixels):
+  // those lent before stay valid until FramePixels is asked again.
+  virtual void WindowResize() {}
 };
 
 // How a window is made; taken from the form's stored properties.
@@ -138,6 +142,13 @@ struct TWindowStyle {
   int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
 };
 
+// A window's own pixels: Height rows of Width 0x00RRGGBB words, Stride words
+// from one row to the next.
+struct TPixelBuffer {
+  uint32_t* Pixels = nullptr;
+  int32_t Width = 0, Height = 0, Stride = 0;
+};
+
 // A top-level window of the platform. Hidden when made; the message loop
 // shows the main window.
 class TNativeWindow {
@@ -147,7 +158,19 @@ class TNativeWindow {
   virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) = 0;
   virtual void Show() = 0;
   // Shows Bitmap with its top-left corner at the window's client origin.
-  virtual void Present(const TBitmap& Bitmap) = 0;
+  void Present(const TBitmap& Bitmap);
+  // Shows the Rects of Bitmap (placed as above, clipped to it) at their places
+  // in the window; the rest of the window keeps what it showed.
+  virtual void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) = 0;
+  // The window's own pixels at its client size, for a frame to be composed in
+  // straight away, where the backend has such pixels to lend; false where it
+  // has not. A bitmap attached to them is presented without a copy. They
+  // stay valid until the window reports WindowResize (then until this is
+  // asked again) or goes away.
+  virtual bool FramePixels(TPixelBuffer& Pixels) {
+    (void)Pixels;
+    return false;
+  }
   // Asks the window to close: the form's WindowClose runs before this returns,
   // and unless it sets caNone the window goes away; closing the main window
   // ends the message loop once control returns to it.

@@ -1,6 +1,8 @@
 #include "saver/PgSaverF.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -19,7 +21,10 @@ TPgSaver::TPgSaver(TComponent* Owner) : TForm(Owner), FGame(std::make_unique<TGa
   Methods["FormClose"] = TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); });
 }
 
-TPgSaver::~TPgSaver() = default;
+TPgSaver::~TPgSaver() {
+  // The window may still hold the pixels the frame is composed in.
+  if (FGame->BackBuffer) FGame->BackBuffer->Detach();
+}
 
 bool TPgSaver::Open(std::string& Error) {
   TResourceData d = ResourceBytes("TPGSAVER");
@@ -63,17 +68,55 @@ void TPgSaver::FormCreate(TObject*) {
   auto desktop = std::make_unique<TBitmap>(DesktopRect.Width(), DesktopRect.Height());
   s.Desktop->CopyScreen(*desktop);
   FGame->SetScreen(std::move(desktop));
+  FGame->DirtyFrames = DirtyFramesWanted();
   SetBounds(0, 0, FGame->ScreenW, FGame->ScreenH);
+  UseWindowPixels();
+}
+
+bool DirtyFramesWanted() {
+  const char* full = std::getenv("PELGRIM_FULL_FRAMES");
+  return full == nullptr || std::string_view(full).empty() || std::string_view(full) == "0";
+}
+
+void TPgSaver::UseWindowPixels() {
+  TBitmap& back = *FGame->BackBuffer;
+  TPixelBuffer px;
+  if (!FGame->DirtyFrames || !Window() || !Window()->FramePixels(px) || px.Pixels == nullptr ||
+      px.Width != back.Width() || px.Height != back.Height()) {
+    back.Detach();
+    return;
+  }
+  if (back.Attached() && back.ScanLine(0) == px.Pixels) return;
+  // The window's pixels take over what the back buffer shows.
+  for (int32_t y = 0; y < px.Height; ++y)
+    std::memcpy(px.Pixels + static_cast<size_t>(y) * px.Stride, back.ScanLine(y),
+                static_cast<size_t>(px.Width) * sizeof(uint32_t));
+  back.Attach(px.Pixels, px.Width, px.Height, px.Stride);
+}
+
+void TPgSaver::WindowResize() {
+  TForm::WindowResize();
+  if (!FGame->BackBuffer) return;
+  // Off the old pixels while they are still there, then onto the new ones,
+  // which hold nothing yet.
+  FGame->BackBuffer->Detach();
+  UseWindowPixels();
+  FGame->FullFrame = true;
 }
 
 void TPgSaver::FormActivate(TObject*) {
-  if (FGame->BackBuffer && FGame->Background) FGame->RestoreBackBuffer();
+  if (!FGame->BackBuffer || !FGame->Background) return;
+  FGame->RestoreBackBuffer();
+  FGame->FullFrame = true;
 }
 
 void TPgSaver::FormPaint(TObject*) {
   // The frame loop dispatches messages, so paint requests arrive here again
-  // while it runs; the next frame repaints the whole window anyway.
-  if (!FirstPaint) return;
+  // while it runs; the next frame repaints the whole window.
+  if (!FirstPaint) {
+    FGame->FullFrame = true;
+    return;
+  }
   FirstPaint = false;
   Present(*FGame->BackBuffer);
   FGame->Start(Services().Clock->ClockSeed());
@@ -85,8 +128,8 @@ void TPgSaver::FrameLoop() {
   TClockService& clock = *Services().Clock;
   for (;;) {
     const uint32_t start = clock.GetTickCount();
-    FGame->RunFrame(PadKeys(*Pad));
-    Present(*FGame->BackBuffer);
+    const TDirtyRects& changed = FGame->RunFrame(PadKeys(*Pad));
+    PresentRects(*FGame->BackBuffer, changed.Rects());
     WaitFrame(start);
     if (FGame->Quit) break;
   }
@@ -123,6 +166,8 @@ void TPgSaver::FormClick(TObject*) {
 
 void TPgSaver::FormClose(TObject*, TCloseAction&) {
   Services().Application->ShowCursor(true);
+  // The window goes, and the pixels it lent with it.
+  if (FGame->BackBuffer) FGame->BackBuffer->Detach();
   // A window closed from outside (the system, the user) while the frame loop
   // runs must end the loop too, or the process would run on unseen.
   FGame->Quit = true;

@@ -46,15 +46,26 @@ class TPgSaver : public TForm {
   TGame& Game() { return *FGame; }
 
   void Loaded() override;
+  void WindowResize() override;
 
  private:
   std::unique_ptr<TGame> FGame;
 
   void FrameLoop();
+  // Composes the frames straight in the window's own pixels where it lends
+  // them at the screen's size, else in BackBuffer's own.
+  void UseWindowPixels();
   // Dispatches messages, then sleeps until the next message or the frame's
   // deadline, until Interval milliseconds have passed since Start or Quit is
   // set; dispatches at least once.
   void WaitFrame(uint32_t Start);
-  // Background over the whole of BackBuffer.
-  void RestoreBackBuffer();
 };
+
+// Whether the frames restore and present only what changed: yes, unless the
+// environment sets PELGRIM_FULL_FRAMES (to anything but 0), which makes every
+// frame restore and present the whole screen, for comparison or as a fallback.
+bool DirtyFramesWanted();
+
+// The six flags of a frame from the saver's pad: one poll, then left, right,
+// up and down from its directions, fire and bomb from its two buttons.
+TKeys PadKeys(TGameInput& Pad);

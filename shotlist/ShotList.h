@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Lists.h"
+#include "platform/graphics/DirtyRects.h"
 #include "platform/graphics/Graphics.h"
 #include "shotlist/AnmList.h"
 #include "shotlist/BmpList.h"
@@ -59,6 +60,8 @@ class TShotList {
   void Draw(int32_t OffsetX, int32_t OffsetY);
 
   TCanvas* Canvas;
+  // Where Draw has drawn: each object's box is added, when this is set.
+  TDirtyRects* Drawn = nullptr;
   TList<TShotRec> Items;  // owned (see ShotRec.h for when storage goes)
   bool Busy = false;
   std::unique_ptr<TBitmap> Scratch;

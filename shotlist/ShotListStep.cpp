@@ -1,4 +1,5 @@
 // The per-frame operations of a sprite list: stepping, sweeping and drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -103,6 +104,12 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
     if (!r->Alive) continue;
     const int32_t px = Add32(OffsetX, r->X), py = Add32(OffsetY, r->Y);
     const TBmpItem* item = Images->Get(r->Frame->ImageIndex);
+    if (Drawn) {
+      // Every pixel either way of drawing may touch.
+      const int32_t bw = std::max({item->Width, item->Image.Width(), item->Mask.Width()});
+      const int32_t bh = std::max({item->Height, item->Image.Height(), item->Mask.Height()});
+      Drawn->Add(px, py, int64_t{px} + bw, int64_t{py} + bh);
+    }
     if (r->Tint == 0) {
       // Mask with SRCAND, then image with SRCPAINT: for the images Add makes, the same
       // pixels as copying the opaque runs alone.

@@ -109,6 +109,10 @@ void TForm::Present(const TBitmap& Bitmap) {
   if (FWindow) FWindow->Present(Bitmap);
 }
 
+void TForm::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
+  if (FWindow) FWindow->PresentRects(Bitmap, Rects);
+}
+
 void TForm::Close() {
   if (FWindow) FWindow->Close();
 }

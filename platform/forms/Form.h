@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,8 +52,9 @@ class TForm : public TComponent, public TWindowEvents {
   bool Open(std::string_view Description, const TClassTable& Classes, std::string& Error);
 
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
-  // Draws Bitmap onto the window at (0, 0).
+  // Draws Bitmap onto the window at (0, 0): all of it, or only the Rects.
   void Present(const TBitmap& Bitmap);
+  void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects);
   // Asks the window to close; OnClose runs before this returns.
   void Close();
   TNativeWindow* Window() const { return FWindow.get(); }

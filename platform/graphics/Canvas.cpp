@@ -103,8 +103,8 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
   TBitmap copy;
   if (src == &dst) {
     copy.SetSize(src->Width(), src->Height());
-    RowOps::Copy(copy.ScanLine(0), src->ScanLine(0),
-                 static_cast<size_t>(src->Width()) * static_cast<size_t>(src->Height()));
+    for (int32_t y = 0; y < src->Height(); ++y)
+      RowOps::Copy(copy.ScanLine(y), src->ScanLine(y), static_cast<size_t>(src->Width()));
     src = &copy;
   }
 
@@ -113,9 +113,11 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
   const int64_t x0 = Dest.Left + cx.First;
   if (dw == sw && dh == sh) {
     const int64_t sx0 = SourceRect.Left + cx.First;
-    // Whole rows of both bitmaps: one block, which the copy can stream.
+    // Whole rows of both bitmaps, no gap between them: one block, which the copy can
+    // stream.
     if (mode == SRCCOPY && x0 == 0 && sx0 == 0 && int64_t(n) == dst.Width() &&
-        dst.Width() == src->Width()) {
+        dst.Width() == src->Width() && dst.Stride() == dst.Width() &&
+        src->Stride() == src->Width()) {
       RowOps::Copy(dst.ScanLine(static_cast<int32_t>(Dest.Top + cy.First)),
                    src->ScanLine(static_cast<int32_t>(SourceRect.Top + cy.First)),
                    n * static_cast<size_t>(cy.Last - cy.First));

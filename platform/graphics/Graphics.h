@@ -95,8 +95,9 @@ class TCanvas {
   TBitmap* FOwner;
 };
 
-// A bitmap of 32-bit words; rows are contiguous and top-down. Not copyable: it owns its
-// canvas, which refers back to it.
+// A bitmap of 32-bit words, rows top-down, Stride() words apart. It holds its own pixels,
+// or, attached, pixels that belong to someone else (a window's own image, which the frame
+// is then composed in directly). Not copyable: it owns its canvas, which refers back to it.
 class TBitmap {
  public:
   TBitmap() = default;
@@ -107,6 +108,7 @@ class TBitmap {
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
   // Resizing keeps the pixels of the overlap; new pixels are black. Negative sizes are 0.
+  // An attached bitmap gets pixels of its own.
   void SetWidth(int32_t Width) { SetSize(Width, FHeight); }
   void SetHeight(int32_t Height) { SetSize(FWidth, Height); }
   void SetSize(int32_t Width, int32_t Height);
@@ -115,12 +117,19 @@ class TBitmap {
   const TCanvas& Canvas() const { return FCanvas; }
 
   // Row Y (0 = top); Y must lie in 0 .. Height - 1.
-  uint32_t* ScanLine(int32_t Y) { return FPixels.data() + static_cast<size_t>(Y) * Stride(); }
-  const uint32_t* ScanLine(int32_t Y) const {
-    return FPixels.data() + static_cast<size_t>(Y) * Stride();
-  }
-  // Words from one row to the next.
-  int32_t Stride() const { return FWidth; }
+  uint32_t* ScanLine(int32_t Y) { return FData + static_cast<size_t>(Y) * FStride; }
+  const uint32_t* ScanLine(int32_t Y) const { return FData + static_cast<size_t>(Y) * FStride; }
+  // Words from one row to the next: Width() for pixels of its own.
+  int32_t Stride() const { return FStride; }
+
+  // Uses Width x Height words at Pixels, rows Stride words apart (Stride >= Width), as its
+  // pixels from now on; their owner keeps them alive while they are attached. What they
+  // hold is kept.
+  void Attach(uint32_t* Pixels, int32_t Width, int32_t Height, int32_t Stride);
+  // Back to pixels of its own, holding what the attached ones held; nothing when it holds
+  // its own already.
+  void Detach();
+  bool Attached() const { return FAttached; }
 
   // Takes over Other's size and pixels, leaving Other empty; the canvases stay with their
   // bitmaps.
@@ -129,6 +138,9 @@ class TBitmap {
  private:
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+  int32_t FStride = 0;
+  uint32_t* FData = nullptr;
+  bool FAttached = false;
   std::vector<uint32_t> FPixels;
   TCanvas FCanvas{*this};
 };

@@ -39,6 +39,13 @@ THeadlessMessage THeadlessMessage::Paint() {
   m.Kind = hmPaint;
   return m;
 }
+THeadlessMessage THeadlessMessage::Resize(int32_t Width, int32_t Height) {
+  THeadlessMessage m;
+  m.Kind = hmResize;
+  m.X = Width;
+  m.Y = Height;
+  return m;
+}
 THeadlessMessage THeadlessMessage::Run(std::function<void()> Action) {
   THeadlessMessage m;
   m.Kind = hmAction;
@@ -57,7 +64,9 @@ THeadlessWindow::THeadlessWindow(THeadlessApplication& App, const TWindowStyle& 
       Width(AStyle.ClientWidth),
       Height(AStyle.ClientHeight),
       FApp(App),
-      FHandle(Handle) {}
+      FHandle(Handle) {
+  Screen.SetSize(Width, Height);
+}
 
 THeadlessWindow::~THeadlessWindow() {
   auto& w = FApp.Windows;
@@ -70,15 +79,39 @@ void THeadlessWindow::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int
   Top = ATop;
   Width = AWidth;
   Height = AHeight;
+  Screen.SetSize(Width, Height);
+}
+
+void THeadlessWindow::Resize(int32_t AWidth, int32_t AHeight) {
+  Width = AWidth;
+  Height = AHeight;
+  Screen.SetSize(Width, Height);
+  Events.WindowResize();
+}
+
+bool THeadlessWindow::FramePixels(TPixelBuffer& Pixels) {
+  if (!LendsPixels || Width <= 0 || Height <= 0) return false;
+  const int32_t stride = Width + 7;
+  if (FLentW != Width || FLentH != Height) {
+    // New pixels, as a window surface made anew would be.
+    FLent.assign(static_cast<size_t>(stride) * static_cast<size_t>(Height), FreshPixel);
+    FLentW = Width;
+    FLentH = Height;
+  }
+  Pixels = TPixelBuffer{FLent.data(), Width, Height, stride};
+  return true;
 }
 
 void THeadlessWindow::Show() {
   Visible = true;
 }
 
-void THeadlessWindow::Present(const TBitmap& Bitmap) {
+void THeadlessWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   ++Presents;
-  if (FApp.OnPresent) FApp.OnPresent(*this, Bitmap);
+  TCanvas& screen = Screen.Canvas();
+  screen.CopyMode = SRCCOPY;
+  for (const TRect& r : Rects) screen.CopyRect(r, Bitmap.Canvas(), r);
+  if (FApp.OnPresent) FApp.OnPresent(*this, Bitmap, Rects);
 }
 
 void THeadlessWindow::Close() {
@@ -96,6 +129,7 @@ void THeadlessWindow::Close() {
 std::unique_ptr<TNativeWindow> THeadlessApplication::CreateFormWindow(const TWindowStyle& Style,
                                                                       TWindowEvents& Events) {
   auto w = std::make_unique<THeadlessWindow>(*this, Style, Events, FNextHandle);
+  w->LendsPixels = WindowsLendPixels;
   FNextHandle += 0x10;
   Windows.push_back(w.get());
   if (!MainWindow) MainWindow = w.get();
@@ -169,6 +203,9 @@ void THeadlessApplication::Deliver(THeadlessMessage& m) {
       break;
     case THeadlessMessage::hmClose:
       w->Close();
+      break;
+    case THeadlessMessage::hmResize:
+      w->Resize(m.X, m.Y);
       break;
     case THeadlessMessage::hmAction:
       break;

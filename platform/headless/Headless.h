@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/IniProfile.h"
 #include "platform/Services.h"
+#include "platform/graphics/Graphics.h"
 #include "resources/EmbeddedResources.h"
 
 class TBitmap;
@@ -66,9 +68,11 @@ class THeadlessSystem : public TSystemService {
 
 // A scripted message for the main window.
 struct THeadlessMessage {
-  enum TKind : uint8_t { hmActivate, hmPaint, hmMouseMove, hmKeyDown, hmClick, hmClose, hmAction };
+  enum TKind : uint8_t {
+    hmActivate, hmPaint, hmMouseMove, hmKeyDown, hmClick, hmClose, hmResize, hmAction
+  };
   TKind Kind = hmAction;
-  int32_t X = 0, Y = 0;
+  int32_t X = 0, Y = 0;  // hmResize: the new width and height
   uint16_t Key = 0;
   TShiftState Shift = 0;
   std::function<void()> Action;  // hmAction: run on dispatch
@@ -77,6 +81,7 @@ struct THeadlessMessage {
   static THeadlessMessage KeyDown(uint16_t Key);
   static THeadlessMessage Click();
   static THeadlessMessage Paint();
+  static THeadlessMessage Resize(int32_t Width, int32_t Height);
   static THeadlessMessage Run(std::function<void()> Action);
 };
 
@@ -90,8 +95,11 @@ class THeadlessWindow : public TNativeWindow {
   THandle Handle() const override { return FHandle; }
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   void Show() override;
-  void Present(const TBitmap& Bitmap) override;
+  void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override;
+  bool FramePixels(TPixelBuffer& Pixels) override;
   void Close() override;
+  // The window takes a new size, as a window manager may give it, and says so.
+  void Resize(int32_t AWidth, int32_t AHeight);
 
   TWindowEvents& Events;
   TWindowStyle Style;
@@ -99,10 +107,21 @@ class THeadlessWindow : public TNativeWindow {
   bool Visible = false;
   bool Closed = false;
   int32_t Presents = 0;
+  // What the window shows: black until something is presented, then the
+  // presented rectangles of each frame over what it showed before.
+  TBitmap Screen;
+  // Whether FramePixels lends pixels, as a window surface does; they are
+  // given rows wider than the window, and a new size gives new pixels that
+  // hold a colour no frame has, so that a frame that leaves any of them
+  // untouched shows.
+  bool LendsPixels = false;
+  static constexpr uint32_t FreshPixel = 0x00FE01FE;
 
  private:
   THeadlessApplication& FApp;
   THandle FHandle;
+  std::vector<uint32_t> FLent;
+  int32_t FLentW = -1, FLentH = -1;
 };
 
 class THeadlessApplication : public TApplicationService {
@@ -131,6 +150,9 @@ class THeadlessApplication : public TApplicationService {
   void PostAfter(uint64_t DelayMs, THeadlessMessage Message);
   bool HasScheduled() const { return !FScheduled.empty(); }
 
+  // Whether the windows made from now on lend their pixels (FramePixels).
+  bool WindowsLendPixels = false;
+
   // Records.
   bool Initialized = false;
   bool HiddenFromTaskbar = false;
@@ -146,8 +168,9 @@ class THeadlessApplication : public TApplicationService {
   bool RunEndedIdle = false;
   THeadlessWindow* MainWindow = nullptr;
   std::vector<THeadlessWindow*> Windows;  // live windows, in creation order
-  // Called for every frame a window presents.
-  std::function<void(THeadlessWindow&, const TBitmap&)> OnPresent;
+  // Called for every frame a window presents, with the rectangles presented
+  // (the window's Screen shows them already).
+  std::function<void(THeadlessWindow&, const TBitmap&, std::span<const TRect>)> OnPresent;
 
  private:
   friend class THeadlessWindow;

@@ -55,7 +55,7 @@ class TGtkFormWindow : public TNativeWindow {
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   void Show() override;
   // A framed form shows its controls; it has no picture of its own to show.
-  void Present(const TBitmap&) override {}
+  void PresentRects(const TBitmap&, std::span<const TRect>) override {}
   void Close() override;
 
  private:

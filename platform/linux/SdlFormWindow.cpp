@@ -34,14 +34,9 @@ void TSdlFormWindow::Show() {
   FWin.Show();
 }
 
-void TSdlFormWindow::Present(const TBitmap& Bitmap) {
-  const int32_t w = Bitmap.Width(), h = Bitmap.Height();
-  if (w <= 0 || h <= 0) return;
-  const uint32_t* first = const_cast<TBitmap&>(Bitmap).ScanLine(0);
-  const size_t stride = h > 1
-                            ? static_cast<size_t>(const_cast<TBitmap&>(Bitmap).ScanLine(1) - first)
-                            : static_cast<size_t>(w);
-  FWin.Present(first, w, h, stride);
+void TSdlFormWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
+  FWin.Present(Bitmap.ScanLine(0), Bitmap.Width(), Bitmap.Height(),
+               static_cast<size_t>(Bitmap.Stride()), Rects);
 }
 
 void TSdlFormWindow::Close() {
@@ -73,6 +68,9 @@ void TSdlFormWindow::Dispatch(const SDL_Event& E) {
       break;
     case TWindowEventKind::wkPaint:
       FEvents.WindowPaint();
+      break;
+    case TWindowEventKind::wkResize:
+      FEvents.WindowResize();
       break;
     case TWindowEventKind::wkClose:
       Close();

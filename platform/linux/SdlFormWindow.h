@@ -17,7 +17,8 @@ class TSdlFormWindow : public TNativeWindow {
   THandle Handle() const override { return FWin.WindowId(); }
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   void Show() override;
-  void Present(const TBitmap& Bitmap) override;
+  void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override;
+  bool FramePixels(TPixelBuffer& Pixels) override { return FWin.FramePixels(Pixels); }
   void Close() override;
 
   // Hands one SDL event of this window to the form.

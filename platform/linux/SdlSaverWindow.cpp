@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <SDL_syswm.h>
@@ -15,6 +17,10 @@
 namespace {
 
 int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// The rectangles being presented: one GUI thread, kept from frame to frame so
+// that presenting allocates nothing.
+std::vector<SDL_Rect> GRects;
 
 // SDL wakes its event wait with a message sent over a second connection to
 // the first window it finds. When that window is destroyed on the main
@@ -133,17 +139,38 @@ void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
   if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
 }
 
-void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords) {
+bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
+  if (FWindow == nullptr) return false;
+  SDL_Surface* s = SDL_GetWindowSurface(FWindow);
+  if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
+      s->pitch % 4 != 0)
+    return false;
+  Pixels = TPixelBuffer{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+  return true;
+}
+
+void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                              std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
-  if (dst->format->format == SDL_PIXELFORMAT_XRGB8888 && SDL_MUSTLOCK(dst) == 0) {
-    // The usual case: same word layout, so rows are copied as they stand.
-    const int32_t w = W < dst->w ? W : dst->w;
-    const int32_t h = H < dst->h ? H : dst->h;
-    for (int32_t y = 0; y < h; ++y)
-      SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch,
-                 Pixels + static_cast<size_t>(y) * StrideWords, static_cast<size_t>(w) * 4);
+  GRects.clear();
+  for (const TRect& r : Rects) {
+    const TRect c = ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, std::min(W, dst->w),
+                                 std::min(H, dst->h));
+    if (!c.IsEmpty()) GRects.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
+  }
+  if (GRects.empty()) return;
+  if (Pixels == dst->pixels) {
+    // Composed in the surface itself: nothing to copy.
+  } else if (dst->format->format == SDL_PIXELFORMAT_XRGB8888 && SDL_MUSTLOCK(dst) == 0) {
+    // Same word layout: rows are copied as they stand.
+    for (const SDL_Rect& r : GRects)
+      for (int32_t y = r.y; y < r.y + r.h; ++y)
+        SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch +
+                       static_cast<size_t>(r.x) * 4,
+                   Pixels + static_cast<size_t>(y) * StrideWords + r.x,
+                   static_cast<size_t>(r.w) * 4);
   } else {
     // Another screen format: SDL converts. The wrapper around the caller's
     // pixels is made once per image, not once per frame.
@@ -155,9 +182,9 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
                                                    SDL_PIXELFORMAT_XRGB8888);
       if (FSource == nullptr) return;
     }
-    SDL_BlitSurface(FSource, nullptr, dst, nullptr);
+    for (SDL_Rect r : GRects) SDL_BlitSurface(FSource, &r, dst, &r);
   }
-  SDL_UpdateWindowSurface(FWindow);
+  SDL_UpdateWindowSurfaceRects(FWindow, GRects.data(), static_cast<int>(GRects.size()));
 }
 
 uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
@@ -204,6 +231,9 @@ bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
           Event = {TWindowEventKind::wkPaint};
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Event = {TWindowEventKind::wkResize};
           return true;
         case SDL_WINDOWEVENT_CLOSE:
           Event = {TWindowEventKind::wkClose};

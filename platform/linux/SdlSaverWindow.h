@@ -5,16 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/Services.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/linux/DesktopCapture.h"
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
 
-enum class TWindowEventKind { wkMouseMove, wkKeyDown, wkClick, wkActivate, wkPaint, wkClose };
+enum class TWindowEventKind {
+  wkMouseMove, wkKeyDown, wkClick, wkActivate, wkPaint, wkResize, wkClose
+};
 
 struct TWindowEvent {
   TWindowEventKind Kind;
@@ -52,8 +56,13 @@ class TSdlSaverWindow {
   bool Exists() const { return FWindow != nullptr; }
   void SetBounds(const TScreenRect& Rect);
 
-  // Copies a W x H image of 0x00RRGGBB words onto the window and shows it.
-  void Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords);
+  // Shows the Rects of a W x H image of 0x00RRGGBB words, StrideWords apart,
+  // at their places in the window: copied into the window surface first,
+  // unless the image is the surface's own pixels (FramePixels).
+  void Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+               std::span<const TRect> Rects);
+  // The window surface's own pixels, where they have the image's word layout.
+  bool FramePixels(TPixelBuffer& Pixels);
 
   uint32_t WindowId() const { return FWindowId; }
 

@@ -21,19 +21,22 @@ struct TFrame {
   int64_t Dispatches;  // ProcessMessages calls so far
   size_t Waits;        // WaitMessage calls so far
   int32_t Cursor;
+  std::vector<TRect> Rects;  // presented
 };
 
 // The real saver, with each frame of its loop observed as it is presented.
 class TTestSaver : public TPgSaver {
  public:
   explicit TTestSaver(THeadlessServices& E) : Env(E) {
-    Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&) {
+    Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&,
+                                       std::span<const TRect> Rects) {
       // The first paint shows the desktop before the loop starts.
       if (Presents++ == 0) return;
       THeadlessClock& c = Env.Clock;
       Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks,
                         Game().Keys, Env.Application.Dispatches, Env.Application.Waits.size(),
-                        Env.Application.CursorCount});
+                        Env.Application.CursorCount,
+                        std::vector<TRect>(Rects.begin(), Rects.end())});
       if (AfterFrame) AfterFrame(Frames.size() - 1);
     };
   }
@@ -280,6 +283,84 @@ TEST_F(PgSaverFTest, WindowClosedFromOutsideEndsTheLoop) {
   EXPECT_EQ(Env.Application.CursorCount, 0) << "shown once, not twice";
 }
 
+// Frames composed straight in the window's own pixels show, on the window,
+// exactly what frames restored and presented whole would: the same game
+// composed the full way runs beside the saver and is compared each frame.
+TEST_F(PgSaverFTest, DirtyFramesInTheWindowsPixelsShowWhatFullFramesShow) {
+  FillPattern(Desktop, 640, 480);
+  Env.Desktop.SetImage(Desktop);
+  Env.Application.WindowsLendPixels = true;
+  Open();
+  ASSERT_TRUE(Saver->Game().BackBuffer->Attached()) << "composed in the window's pixels";
+  TGame full;
+  {
+    auto desktop = std::make_unique<TBitmap>(640, 480);
+    desktop->Canvas().Draw(0, 0, Desktop);
+    OpenWorld(full, std::move(desktop), Env.Clock.Seed);
+    full.DirtyFrames = false;
+  }
+  std::vector<size_t> differing;
+  Saver->AfterFrame = [&](size_t f) {
+    full.RunFrame({});
+    if (!SamePixels(Window().Screen, *full.BackBuffer)) differing.push_back(f);
+    if (f == 400) Env.Application.Post(THeadlessMessage::Click());
+  };
+  Env.Application.Run();
+  EXPECT_EQ(differing, std::vector<size_t>{}) << "frames whose picture differs";
+  ASSERT_EQ(Saver->Frames.size(), 401u);
+  EXPECT_EQ(Saver->Frames[0].Rects, std::vector<TRect>{Rect(0, 0, 640, 480)}) << "first frame";
+  int64_t area = 0;
+  for (const TFrame& f : Saver->Frames)
+    for (const TRect& r : f.Rects) area += int64_t{r.Width()} * r.Height();
+  EXPECT_LT(area, int64_t{640} * 480 * 401 / 4) << "the frames present only what changed";
+  EXPECT_FALSE(Saver->Game().BackBuffer->Attached()) << "given back as the window went";
+}
+
+// After an expose, an activation or a resize the next frame shows the whole
+// screen; a window of another size than the screen lends nothing, and new
+// pixels after a resize are all drawn before they are shown.
+TEST_F(PgSaverFTest, ExposeActivationAndResizeShowTheWholeScreenNext) {
+  Env.Application.WindowsLendPixels = true;
+  Open();
+  const std::vector<TRect> whole{Rect(0, 0, 160, 120)};
+  THeadlessMessage activate;
+  activate.Kind = THeadlessMessage::hmActivate;
+  Saver->AfterFrame = [&](size_t f) {
+    if (f == 3) Env.Application.Post(THeadlessMessage::Paint());
+    if (f == 6) Env.Application.Post(activate);
+    if (f == 9) Env.Application.Post(THeadlessMessage::Resize(200, 150));
+    if (f == 12) Env.Application.Post(THeadlessMessage::Resize(160, 120));
+    if (f == 15) Env.Application.Post(THeadlessMessage::Click());
+  };
+  bool attachedWhileWrongSize = true;
+  Saver->AfterFrame = [&, after = Saver->AfterFrame](size_t f) {
+    if (f == 11) attachedWhileWrongSize = Saver->Game().BackBuffer->Attached();
+    after(f);
+  };
+  Env.Application.Run();
+  const auto& fr = Saver->Frames;
+  ASSERT_EQ(fr.size(), 16u);
+  for (size_t f : {0u, 4u, 7u, 10u, 13u}) EXPECT_EQ(fr[f].Rects, whole) << "frame " << f;
+  for (size_t f : {2u, 5u, 8u, 14u}) EXPECT_NE(fr[f].Rects, whole) << "frame " << f;
+  EXPECT_FALSE(attachedWhileWrongSize);
+  const TBitmap& screen = Window().Screen;
+  for (int32_t y = 0; y < screen.Height(); ++y)
+    for (int32_t x = 0; x < screen.Width(); ++x)
+      ASSERT_NE(screen.ScanLine(y)[x], THeadlessWindow::FreshPixel) << x << "," << y;
+}
+
+TEST_F(PgSaverFTest, FullFramesOnRequestRestoreAndPresentEverything) {
+  setenv("PELGRIM_FULL_FRAMES", "1", 1);
+  Env.Application.WindowsLendPixels = true;
+  Open();
+  unsetenv("PELGRIM_FULL_FRAMES");
+  EXPECT_FALSE(Saver->Game().BackBuffer->Attached());
+  QuitAtFrame(20);
+  Env.Application.Run();
+  ASSERT_EQ(Saver->Frames.size(), 21u);
+  for (const TFrame& f : Saver->Frames) EXPECT_EQ(f.Rects, std::vector<TRect>{Rect(0, 0, 160, 120)});
+}
+
 // The whole program in saver mode through the entry: desktop image in,
 // frames out.
 TEST(PgSaverRunTest, SaverModeRunsTheGameOverTheDesktop) {
@@ -290,7 +371,7 @@ TEST(PgSaverRunTest, SaverModeRunsTheGameOverTheDesktop) {
   int frames = 0;
   int32_t changed = 0;
   bool firstIsDesktop = false;
-  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap& b) {
+  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap& b, std::span<const TRect>) {
     if (frames++ == 0) firstIsDesktop = SamePixels(b, desktop);
     if (frames == 60) {
       for (int32_t y = 0; y < b.Height(); ++y)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ const char kUsage[] =
     "  --every K           with --out, write every K-th frame (default 1)\n"
     "  --gif FILE          write an animated GIF\n"
     "  --mana N            total mana setting, 5 or more (default 50)\n"
+    "  --verify            check every frame against one composed the full way\n"
+    "                      (the whole desktop restored, the whole screen\n"
+    "                      presented); any differing pixel ends the run\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
     "Options take their value as the next argument or after '=' (--frames=5).\n";
@@ -47,6 +51,7 @@ struct TOptions {
   int64_t Frames = 400;
   int64_t Every = 1;
   int32_t Mana = 50;
+  bool Verify = false;
 };
 
 template <typename T>
@@ -66,8 +71,8 @@ int Usage(const std::string& Message) {
 
 // False when the program is to end at once, with Exit as its code.
 bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
-  enum : int { opDesktop = 1, opSize, opSeed, opFrames, opOut, opEvery, opGif, opMana, opHelp,
-               opVersion };
+  enum : int { opDesktop = 1, opSize, opSeed, opFrames, opOut, opEvery, opGif, opMana, opVerify,
+               opHelp, opVersion };
   static const option kOptions[] = {
       {"desktop", required_argument, nullptr, opDesktop},
       {"size", required_argument, nullptr, opSize},
@@ -77,6 +82,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
       {"every", required_argument, nullptr, opEvery},
       {"gif", required_argument, nullptr, opGif},
       {"mana", required_argument, nullptr, opMana},
+      {"verify", no_argument, nullptr, opVerify},
       {"help", no_argument, nullptr, opHelp},
       {"version", no_argument, nullptr, opVersion},
       {nullptr, 0, nullptr, 0},
@@ -119,6 +125,9 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
         break;
       case opEvery:
         ok = ParseNumber<int64_t>(v, 1, 100000000, o.Every);
+        break;
+      case opVerify:
+        o.Verify = true;
         break;
       case opMana:
         // The saver puts a smaller amount back to 50, which would record
@@ -207,6 +216,22 @@ bool MakeDesktop(const TOptions& o, TBitmap& Desktop, std::string& Message) {
   return true;
 }
 
+// The first pixel where the two differ, as "(x, y): 0xAAAAAA, not 0xBBBBBB".
+std::string FirstDifference(const TBitmap& Seen, const TBitmap& Full) {
+  for (int32_t y = 0; y < Full.Height(); ++y) {
+    const uint32_t* a = Seen.ScanLine(y);
+    const uint32_t* b = Full.ScanLine(y);
+    if (std::memcmp(a, b, static_cast<size_t>(Full.Width()) * sizeof(uint32_t)) == 0) continue;
+    for (int32_t x = 0; x < Full.Width(); ++x) {
+      if (a[x] == b[x]) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "(%d, %d): 0x%06X, not 0x%06X", x, y, a[x], b[x]);
+      return text;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,9 +257,11 @@ int main(int argc, char** argv) {
   }
 
   // The saver as it starts on a machine: this desktop on the screen, the
-  // settings in the file beside the executable, the seed from the clock.
+  // settings in the file beside the executable, the seed from the clock, a
+  // window whose pixels the frames are composed in.
   env.Desktop.SetImage(desktop);
   env.Clock.Seed = o.Seed;
+  env.Application.WindowsLendPixels = true;
   const std::string interval = "50";
   if (!env.Profile.WriteProfileString(SettingsSection, KeyInterval, interval, SettingsPath()) ||
       !env.Profile.WriteProfileString(SettingsSection, KeySaverMana, std::to_string(o.Mana),
@@ -249,20 +276,44 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The same game composed the full way beside the saver's, for --verify.
+  TGame full;
+  if (o.Verify) {
+    auto copy = std::make_unique<TBitmap>(w, h);
+    copy->Canvas().Draw(0, 0, desktop);
+    OpenWorld(full, std::move(copy), o.Seed);
+    full.ManaTotal = o.Mana;
+    full.DirtyFrames = false;
+  }
+
   int32_t peak[4] = {0, 0, 0, 0};
   const bool progress = o.Frames >= 200;
   int64_t f = -1;  // the first paint shows the desktop before the first frame
   TGameCounters counters;
+  int64_t rects = 0, area = 0;
   bool failed = false;
-  env.Application.OnPresent = [&](THeadlessWindow& window, const TBitmap& frame) {
+  env.Application.OnPresent = [&](THeadlessWindow& window, const TBitmap&,
+                                  std::span<const TRect> presented) {
     if (f++ < 0 || failed || f > o.Frames) return;
     const TGame* game = &dynamic_cast<TPgSaver&>(window.Events).Game();
     counters = game->Counters;
+    rects += static_cast<int64_t>(presented.size());
+    for (const TRect& r : presented) area += int64_t{r.Width()} * r.Height();
+    // What the window shows is what a user sees.
+    const TBitmap& frame = window.Screen;
+    if (o.Verify) {
+      full.RunFrame({});
+      const std::string at = FirstDifference(frame, *full.BackBuffer);
+      if (!at.empty()) {
+        msg = "frame " + std::to_string(f - 1) + " differs from the full composition at " + at;
+        failed = true;
+      }
+    }
     const TShotList* lists[4] = {game->Players.get(), game->Enemies.get(), game->Shots.get(),
                                  game->Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());
     const int64_t index = f - 1;
-    if (!o.Out.empty() && index % o.Every == 0) {
+    if (!failed && !o.Out.empty() && index % o.Every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(index));
       failed = !WritePng(o.Out + name, frame, msg);
@@ -298,5 +349,10 @@ int main(int argc, char** argv) {
             << c.Hits << "\n"
             << "peak records: players " << peak[0] << ", enemies " << peak[1] << ", shots "
             << peak[2] << ", effects " << peak[3] << "\n";
+  std::printf("presented %.1f rectangles and %.2f%% of the screen per frame\n",
+              static_cast<double>(rects) / static_cast<double>(o.Frames),
+              100.0 * static_cast<double>(area) /
+                  (static_cast<double>(o.Frames) * static_cast<double>(w) * h));
+  if (o.Verify) std::cout << "verified: every frame as composed the full way\n";
   return 0;
 }

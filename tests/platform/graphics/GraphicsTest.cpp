@@ -216,3 +216,51 @@ TEST(GraphicsTest, DrawMaskedMatchesMaskAndThenImage) {
     EXPECT_EQ(b.Canvas().CopyMode, SRCINVERT);
   }
 }
+
+// A bitmap attached to pixels with wider rows than its own (a window's image): every
+// operation writes only its Width words of each row, and detaching keeps what it showed.
+TEST(GraphicsTest, AttachedPixelsWithAWiderStrideKeepTheirGaps) {
+  constexpr int32_t W = 9, H = 5, Stride = 13;
+  constexpr uint32_t Gap = 0xABCDEF;
+  std::vector<uint32_t> memory(size_t(Stride) * H, Gap);
+  TBitmap b;
+  b.Attach(memory.data(), W, H, Stride);
+  ASSERT_TRUE(b.Attached());
+  EXPECT_EQ(b.Stride(), Stride);
+  b.Canvas().Brush.Color = clRed;
+  b.Canvas().FillRect(Rect(-5, -5, 50, 50));
+  TBitmap src(W, H);
+  std::mt19937 rng(7);
+  FillRandom(src, rng);
+  b.Canvas().CopyMode = SRCCOPY;
+  b.Canvas().Draw(0, 0, src);
+  b.Canvas().CopyRect(Rect(1, 1, 4, 4), b.Canvas(), Rect(0, 0, 3, 3));  // within itself
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = W; x < Stride; ++x) EXPECT_EQ(memory[size_t(y) * Stride + x], Gap);
+  EXPECT_EQ(memory[0], src.ScanLine(0)[0]) << "drawn into the attached pixels";
+  EXPECT_EQ(memory[size_t(Stride) + 1], src.ScanLine(0)[0]) << "the copy within itself";
+
+  const std::vector<uint32_t> shown = Snapshot(b);
+  b.Detach();
+  EXPECT_FALSE(b.Attached());
+  EXPECT_EQ(b.Stride(), W);
+  EXPECT_EQ(Snapshot(b), shown);
+  memory.assign(memory.size(), 0);
+  EXPECT_EQ(Snapshot(b), shown) << "its own pixels now";
+}
+
+TEST(GraphicsTest, ClipToBitmapKeepsWhatLiesOnItWithoutOverflow) {
+  struct TCase {
+    int64_t L, T, R, B;
+    TRect Expected;
+  } cases[] = {
+      {-5, -5, 3, 4, Rect(0, 0, 3, 4)},
+      {8, 6, 20, 20, Rect(8, 6, 10, 8)},
+      {10, 0, 12, 8, TRect{}},  // just off the right edge
+      {3, 3, 3, 9, TRect{}},    // empty
+      {int64_t{INT32_MAX} - 2, 0, int64_t{INT32_MAX} + 64, 5, TRect{}},
+      {int64_t{INT32_MIN} - 64, int64_t{INT32_MIN}, 2, 1, Rect(0, 0, 2, 1)},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ClipToBitmap(c.L, c.T, c.R, c.B, 10, 8), c.Expected) << c.L << "," << c.T;
+}

@@ -94,7 +94,8 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
     for (int x = 0; x < kW; ++x) px[y * kW + x] = Word(Pixel565(x, y));
   // Twice: the second present reuses what the first one set up.
   for (int i = 0; i < 2; ++i) {
-    Win.Present(px.data(), kW, kH, kW);
+    const TRect all = Rect(0, 0, kW, kH);
+    Win.Present(px.data(), kW, kH, kW, {&all, 1});
     TWindowEvent e;
     for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
       while (Win.PollEvent(e)) {

@@ -53,7 +53,8 @@ TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
   std::vector<uint32_t> px(stride * Rect.H);
   for (int y = 0; y < Rect.H; ++y)
     for (int x = 0; x < Rect.W; ++x) px[y * stride + x] = (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
-  Win.Present(px.data(), Rect.W, Rect.H, stride);
+  const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
+  Win.Present(px.data(), Rect.W, Rect.H, stride, {&all, 1});
   Drain(100);
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, Rect.W, Rect.H, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
@@ -63,6 +64,45 @@ TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
       wrong += (XGetPixel(img, x, y) & 0xFFFFFF) != px[y * stride + x];
   XDestroyImage(img);
   EXPECT_EQ(wrong, 0);
+}
+
+// Only the rectangles presented change on the screen, whether the image is a
+// buffer of the caller's or the window surface's own pixels.
+TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
+  auto screen = [&](int x, int y) {
+    XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long p = img ? XGetPixel(img, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
+    if (img) XDestroyImage(img);
+    return p;
+  };
+  const size_t stride = static_cast<size_t>(Rect.W) + 5;
+  std::vector<uint32_t> px(stride * Rect.H, 0x102030);
+  const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
+  Win.Present(px.data(), Rect.W, Rect.H, stride, {&all, 1});
+  Drain(50);
+  std::fill(px.begin(), px.end(), 0x405060);
+  const TRect two[] = {::Rect(10, 10, 30, 20), ::Rect(100, 50, 101, 51)};
+  Win.Present(px.data(), Rect.W, Rect.H, stride, two);
+  Drain(50);
+  EXPECT_EQ(screen(10, 10), 0x405060u);
+  EXPECT_EQ(screen(29, 19), 0x405060u);
+  EXPECT_EQ(screen(100, 50), 0x405060u);
+  EXPECT_EQ(screen(30, 10), 0x102030u) << "right of the first rectangle";
+  EXPECT_EQ(screen(101, 50), 0x102030u);
+  EXPECT_EQ(screen(500, 300), 0x102030u);
+
+  TPixelBuffer own;
+  ASSERT_TRUE(Win.FramePixels(own)) << "a 24-bit screen lends its surface";
+  ASSERT_EQ(own.Width, Rect.W);
+  ASSERT_EQ(own.Height, Rect.H);
+  for (int y = 0; y < own.Height; ++y)
+    std::fill(own.Pixels + size_t(y) * own.Stride, own.Pixels + size_t(y) * own.Stride + own.Width,
+              0x708090u);
+  const TRect one = ::Rect(200, 100, 210, 110);
+  Win.Present(own.Pixels, own.Width, own.Height, size_t(own.Stride), {&one, 1});
+  Drain(50);
+  EXPECT_EQ(screen(205, 105), 0x708090u) << "shown from the surface itself";
+  EXPECT_EQ(screen(500, 300), 0x102030u) << "the rest not presented yet";
 }
 
 TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
@@ -136,7 +176,8 @@ TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
   SendToAGoneWindow();
   // Still here, and the window still works.
   std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
-  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W));
+  const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
+  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W), {&all, 1});
   SUCCEED();
 }
 
