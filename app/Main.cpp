@@ -63,3 +63,12 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const T
   }
   return 0;
 }
+
+int RunHostedSaver(const TServices& S, const TModeForms& Forms) {
+  SetServices(S);
+  TApplicationService& app = *S.Application;
+  app.Initialize();
+  app.SetTitle(SaverTitle);
+  RunWindowed(app, Forms.CreateSaver);
+  return 0;
+}
