@@ -53,7 +53,7 @@ TShotPlacement PlaceScreenshot(int32_t ShotW, int32_t ShotH, const TScreenRect& 
   TShotPlacement p;
   Place(ShotW, Window.X, Window.W, p.From.X, p.From.W, p.ToX);
   Place(ShotH, Window.Y, Window.H, p.From.Y, p.From.H, p.ToY);
-  if (p.From.W <= 0 || p.From.H <= 0) p.From.W = p.From.H = 0;
+  if (p.From.W <= 0 || p.From.H <= 0) p = TShotPlacement{};
   return p;
 }
 
@@ -75,21 +75,28 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
   const ::Window root = DefaultRootWindow(Dpy);
   int x = 0, y = 0;
   unsigned rootW = 0, rootH = 0;
-  Pixmap shot = None;
-  unsigned shotW = 0, shotH = 0;
   {
-    // The window, or the screenshot, may go at any moment with its host.
+    // The window may go at any moment with its host.
     TXErrorTrap trap(Dpy);
     ::Window child = None, r = None;
     XTranslateCoordinates(Dpy, Window, root, 0, 0, &x, &y, &child);
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
     XGetGeometry(Dpy, root, &r, &gx, &gy, &rootW, &rootH, &border, &depth);
-    shot = Screenshot(Dpy, Window);
-    if (shot != None &&
-        !XGetGeometry(Dpy, shot, &r, &gx, &gy, &shotW, &shotH, &border, &depth))
-      shot = None;
     if (trap.Hit()) return false;
+  }
+  Pixmap shot = None;
+  unsigned shotW = 0, shotH = 0;
+  {
+    // So may the screenshot, which is its host's.
+    TXErrorTrap trap(Dpy);
+    shot = Screenshot(Dpy, Window);
+    ::Window r = None;
+    int gx = 0, gy = 0;
+    unsigned border = 0, depth = 0;
+    if (shot != None &&
+        (!XGetGeometry(Dpy, shot, &r, &gx, &gy, &shotW, &shotH, &border, &depth) || trap.Hit()))
+      shot = None;
   }
   const TScreenRect win{x, y, Width, Height};
   if (shot != None) {
