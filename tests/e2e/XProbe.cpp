@@ -11,9 +11,9 @@
 //                           screen in ShotPattern as XScreenSaver stores one. Prints
 //                           "window=ID", then takes lines on standard input: "resize W H",
 //                           "destroy" (each answered "done"); ends at the input's end
-//   xprobe window-compare ID DX DY shot|root
+//   xprobe window-compare ID DX DY shot|root|black
 //                           "equal=N total=M": pixels of window ID equal to the pattern (the
-//                           shot's or the root's) at (x + DX, y + DY)
+//                           shot's or the root's) at (x + DX, y + DY), or black
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -155,14 +155,16 @@ int main(int argc, char** argv) {
   } else if (cmd == "window-compare" && argc >= 6) {
     const Window win = std::strtoul(argv[2], nullptr, 0);
     const int dx = std::atoi(argv[3]), dy = std::atoi(argv[4]);
-    const bool shot = std::string(argv[5]) == "shot";
+    const std::string what = argv[5];
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, win, &a)) return 3;
     auto px = Snap(d, a.width, a.height, win);
     size_t equal = 0;
     for (int y = 0; y < a.height && !px.empty(); ++y)
       for (int x = 0; x < a.width; ++x) {
-        const uint32_t want = shot ? ShotPattern(x + dx, y + dy) : Pattern(x + dx, y + dy);
+        const uint32_t want = what == "shot"   ? ShotPattern(x + dx, y + dy)
+                              : what == "root" ? Pattern(x + dx, y + dy)
+                                               : 0;
         equal += px[static_cast<size_t>(y) * a.width + x] == want;
       }
     std::printf("equal=%zu total=%zu\n", equal, static_cast<size_t>(a.width) * a.height);
