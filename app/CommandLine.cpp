@@ -48,9 +48,8 @@ bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& In
                std::string& Error) {
   constexpr uint64_t max = std::numeric_limits<int32_t>::max();
   uint64_t v = 0;
-  const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
   if (digits && !ParseDigits(Value, 10, max, v)) {
     Error = Quoted(Value) + " is too large (at most " + std::to_string(max) + ")";
     return false;
@@ -239,8 +238,7 @@ std::string UsageText() {
        std::string(ProgramName) +
        ".INI beside the program when its folder\n"
        "can be written, else in $XDG_CONFIG_HOME/" +
-       file +
-       "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n";
+       file + "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n";
   return t;
 }
 

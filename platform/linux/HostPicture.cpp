@@ -43,8 +43,8 @@ Pixmap Screenshot(Display* Dpy, Window W) {
 bool CopyPart(Display* Dpy, Drawable Source, const TScreenRect& Rect, int32_t ToX, int32_t ToY,
               uint32_t* Dest, size_t StrideWords) {
   if (Rect.W <= 0 || Rect.H <= 0) return false;
-  return CaptureDrawableRect(Dpy, Source, Rect,
-                             Dest + static_cast<size_t>(ToY) * StrideWords + ToX, StrideWords);
+  return CaptureDrawableRect(Dpy, Source, Rect, Dest + static_cast<size_t>(ToY) * StrideWords + ToX,
+                             StrideWords);
 }
 
 }  // namespace

@@ -123,13 +123,14 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
   Visual* visual = static_cast<Visual*>(FVisual);
   auto* img = new TImage;
   if (FShmUsable) {
-    img->Image = XShmCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, nullptr,
-                                 &img->Shm, static_cast<unsigned>(Width),
-                                 static_cast<unsigned>(Height));
+    img->Image =
+        XShmCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, nullptr, &img->Shm,
+                        static_cast<unsigned>(Width), static_cast<unsigned>(Height));
     if (img->Image != nullptr) {
       const size_t bytes = static_cast<size_t>(img->Image->bytes_per_line) * Height;
       img->Shm.shmid = shmget(IPC_PRIVATE, std::max<size_t>(bytes, 1), IPC_CREAT | 0600);
-      void* at = img->Shm.shmid >= 0 ? shmat(img->Shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      void* at =
+          img->Shm.shmid >= 0 ? shmat(img->Shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
       if (at != reinterpret_cast<void*>(-1)) {
         img->Shm.shmaddr = img->Image->data = static_cast<char*>(at);
         img->Shm.readOnly = False;
@@ -158,8 +159,8 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
       delete img;
       return false;
     }
-    img->Image->data = static_cast<char*>(
-        std::calloc(std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
+    img->Image->data = static_cast<char*>(std::calloc(
+        std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
     if (img->Image->data == nullptr) {
       XDestroyImage(img->Image);
       delete img;
@@ -211,8 +212,8 @@ bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
   if (FOldImage != nullptr) FreeImage(*FOldImage);
   if (FClosed || FImage == nullptr || !FImage->Native) return false;
   const XImage& i = *FImage->Image;
-  Pixels = TPixelBuffer{reinterpret_cast<uint32_t*>(i.data), i.width, i.height,
-                        i.bytes_per_line / 4};
+  Pixels =
+      TPixelBuffer{reinterpret_cast<uint32_t*>(i.data), i.width, i.height, i.bytes_per_line / 4};
   return true;
 }
 
@@ -224,17 +225,17 @@ void THostWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rec
   const size_t words = static_cast<size_t>(img.bytes_per_line) / 4;
   bool any = false;
   for (const TRect& r : Rects) {
-    const TRect c = ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom,
-                                 std::min(Bitmap.Width(), img.width),
-                                 std::min(Bitmap.Height(), img.height));
+    const TRect c =
+        ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, std::min(Bitmap.Width(), img.width),
+                     std::min(Bitmap.Height(), img.height));
     if (c.IsEmpty()) continue;
     if (src != reinterpret_cast<const uint32_t*>(img.data)) {
       for (int32_t y = c.Top; y < c.Bottom; ++y) {
         const uint32_t* row = src + static_cast<size_t>(y) * stride;
         if (FImage->Native) {
-          std::memcpy(reinterpret_cast<uint32_t*>(img.data) + static_cast<size_t>(y) * words +
-                          c.Left,
-                      row + c.Left, static_cast<size_t>(c.Width()) * 4);
+          std::memcpy(
+              reinterpret_cast<uint32_t*>(img.data) + static_cast<size_t>(y) * words + c.Left,
+              row + c.Left, static_cast<size_t>(c.Width()) * 4);
         } else {
           for (int32_t x = c.Left; x < c.Right; ++x) XPutPixel(&img, x, y, PixelOf(row[x], img));
         }

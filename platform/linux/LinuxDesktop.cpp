@@ -41,8 +41,8 @@ bool TLinuxDesktop::ScreenRect(TRect& R) {
 bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   if (Dest.Width() <= 0 || Dest.Height() <= 0) return false;
   if (FHostWindow != 0)
-    return CaptureHostPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(),
-                              Dest.Height(), static_cast<size_t>(Dest.Stride()));
+    return CaptureHostPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(), Dest.Height(),
+                              static_cast<size_t>(Dest.Stride()));
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
   return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));

@@ -102,7 +102,8 @@ bool TLinuxServices::HostIn(uint32_t WindowId, std::string& Error) {
   Display* d = FX.Get();
   if (d == nullptr) {
     const char* name = XDisplayName(nullptr);
-    Error = std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is unset)");
+    Error =
+        std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is unset)");
     return false;
   }
   const unsigned long w = WindowId != 0 ? WindowId : DefaultRootWindow(d);

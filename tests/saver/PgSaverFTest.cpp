@@ -461,8 +461,7 @@ TEST_F(PgSaverFTest, OptionsStandInForTheSettingsFile) {
     env.Application.PostAfter(static_cast<uint64_t>(c.WantInterval) * 2 + 1, CloseMessage());
     env.Application.Run();
     ASSERT_EQ(saver.Frames.size(), 3u) << c.What;
-    EXPECT_EQ(saver.Frames[1].Start - saver.Frames[0].Start,
-              static_cast<uint32_t>(c.WantInterval))
+    EXPECT_EQ(saver.Frames[1].Start - saver.Frames[0].Start, static_cast<uint32_t>(c.WantInterval))
         << c.What;
   }
 }

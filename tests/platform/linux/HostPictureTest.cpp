@@ -25,19 +25,38 @@ struct TPlaceCase {
 
 TEST(PlaceScreenshotTest, FollowsXScreenSaversRuleInEachDirection) {
   const TPlaceCase cases[] = {
-      {"the window the shot was taken for", 1920, 1080, {0, 0, 1920, 1080}, {0, 0, 1920, 1080},
-       0, 0},
+      {"the window the shot was taken for",
+       1920,
+       1080,
+       {0, 0, 1920, 1080},
+       {0, 0, 1920, 1080},
+       0,
+       0},
       // Each screen's saver window gets a shot of its own size, at any place.
       {"a second screen's window", 1920, 1080, {1920, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0, 0},
-      {"a preview on part of the screen", 1920, 1080, {500, 300, 400, 300},
-       {500, 300, 400, 300}, 0, 0},
-      {"a preview reaching past the shot", 800, 600, {700, 550, 300, 200}, {700, 550, 100, 50},
-       0, 0},
-      {"a preview partly left of the root", 800, 600, {-50, 10, 300, 200}, {0, 10, 250, 200}, 50,
+      {"a preview on part of the screen",
+       1920,
+       1080,
+       {500, 300, 400, 300},
+       {500, 300, 400, 300},
+       0,
+       0},
+      {"a preview reaching past the shot",
+       800,
+       600,
+       {700, 550, 300, 200},
+       {700, 550, 100, 50},
+       0,
+       0},
+      {"a preview partly left of the root",
+       800,
+       600,
+       {-50, 10, 300, 200},
+       {0, 10, 250, 200},
+       50,
        0},
       {"a window larger than the shot", 800, 600, {0, 0, 1000, 700}, {0, 0, 800, 600}, 100, 50},
-      {"larger across, smaller down", 800, 600, {100, 100, 1000, 300}, {0, 100, 800, 300}, 100,
-       0},
+      {"larger across, smaller down", 800, 600, {100, 100, 1000, 300}, {0, 100, 800, 300}, 100, 0},
       {"a window away from the shot", 800, 600, {900, 0, 300, 200}, {0, 0, 0, 0}, 0, 0},
   };
   for (const TPlaceCase& c : cases) {
@@ -141,7 +160,9 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
   Window cover = MakeWindow(0, 0, W, H);
   std::vector<uint32_t> whole(static_cast<size_t>(W) * H, 0xDEADBEEF);
   EXPECT_FALSE(CaptureHostPicture(Dpy, cover, whole.data(), W, H, W));
-  EXPECT_EQ(Wrong(whole, W, H, [](int, int) { return 0u; }, 0, 0), 0);
+  EXPECT_EQ(Wrong(
+                whole, W, H, [](int, int) { return 0u; }, 0, 0),
+            0);
   // ... unless XScreenSaver left its screenshot there.
   PutScreenshot(cover);
   ASSERT_TRUE(CaptureHostPicture(Dpy, cover, whole.data(), W, H, W));
@@ -169,7 +190,9 @@ TEST_F(HostPictureTest, AWindowOrScreenshotGoneReadsAsNoPicture) {
   int32_t width = 0, height = 0;
   EXPECT_FALSE(HostWindowSize(Dpy, w, width, height));
   EXPECT_FALSE(CaptureHostPicture(Dpy, w, px.data(), 200, 100, 200));
-  EXPECT_EQ(Wrong(px, 200, 100, [](int, int) { return 0u; }, 0, 0), 0);
+  EXPECT_EQ(Wrong(
+                px, 200, 100, [](int, int) { return 0u; }, 0, 0),
+            0);
 }
 
 }  // namespace
