@@ -333,7 +333,8 @@ def case_settings_nowhere_to_write(rig):
     check(not os.listdir(home), "something was written: %r" % os.listdir(home))
 
 
-# ~/.xscreensaver as the README has users make it: the one hack chosen.
+# ~/.xscreensaver as the README ("Turning it on in XScreenSaver and
+# xsecurelock") has users make it: the one hack chosen.
 README_XSCREENSAVER = "mode:      one\nselected:  0\nprograms:  %s --root \\n\\\n\n"
 # What keeps a test's XScreenSaver quick and quiet: no fading, no splash, no
 # lock, no blanking of its own before the test asks.
@@ -407,7 +408,9 @@ def case_xscreensaver_runs_the_hack(rig):
         try:
             xss.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            pass
+            # Asked so, it still ends its helpers and gives the screen back.
+            xss.terminate()
+            xss.wait(timeout=10)
         log.close()
     with open(log.name) as f:
         text = f.read()
