@@ -60,6 +60,21 @@ unsigned long PixelOf(uint32_t Rgb, const XImage& Img) {
 }  // namespace
 
 struct THostWindow::TImage {
+  explicit TImage(Display* ADpy) : Dpy(ADpy) {}
+  ~TImage() {
+    if (Image == nullptr) return;
+    if (Shared) {
+      XShmDetach(Dpy, &Shm);
+      XSync(Dpy, False);
+      shmdt(Shm.shmaddr);
+      Image->data = nullptr;
+    }
+    XDestroyImage(Image);
+  }
+  TImage(const TImage&) = delete;
+  TImage& operator=(const TImage&) = delete;
+
+  Display* Dpy;
   XImage* Image = nullptr;
   XShmSegmentInfo Shm{};
   bool Shared = false;
@@ -102,7 +117,7 @@ bool THostWindow::Open(std::string& Error) {
     return false;
   }
   if (a.c_class != InputOutput || a.visual == nullptr) {
-    Error = std::string("window ") + id + " cannot be drawn in (it takes input only)";
+    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
     return false;
   }
   FVisual = a.visual;
@@ -121,7 +136,7 @@ bool THostWindow::Open(std::string& Error) {
 
 bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
   Visual* visual = static_cast<Visual*>(FVisual);
-  auto* img = new TImage;
+  auto img = std::make_unique<TImage>(FDpy);
   if (FShmUsable) {
     img->Image =
         XShmCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, nullptr, &img->Shm,
@@ -155,47 +170,25 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
   if (img->Image == nullptr) {
     img->Image = XCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, 0, nullptr,
                               static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
-    if (img->Image == nullptr) {
-      delete img;
-      return false;
-    }
+    if (img->Image == nullptr) return false;
+    // XDestroyImage frees it.
     img->Image->data = static_cast<char*>(std::calloc(
         std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
-    if (img->Image->data == nullptr) {
-      XDestroyImage(img->Image);
-      delete img;
-      return false;
-    }
+    if (img->Image->data == nullptr) return false;
   }
   const XImage& i = *img->Image;
   img->Native = i.bits_per_pixel == 32 && i.red_mask == 0xFF0000 && i.green_mask == 0xFF00 &&
                 i.blue_mask == 0xFF && i.byte_order == LSBFirst && i.bytes_per_line % 4 == 0;
-  if (FOldImage != nullptr) FreeImage(*FOldImage);
-  FOldImage = FImage;
-  FImage = img;
+  FOldImage = std::move(FImage);
+  FImage = std::move(img);
   FWidth = Width;
   FHeight = Height;
   return true;
 }
 
-void THostWindow::FreeImage(TImage& Image) {
-  if (&Image == FImage) FImage = nullptr;
-  if (&Image == FOldImage) FOldImage = nullptr;
-  if (Image.Image != nullptr) {
-    if (Image.Shared) {
-      XShmDetach(FDpy, &Image.Shm);
-      XSync(FDpy, False);
-      shmdt(Image.Shm.shmaddr);
-      Image.Image->data = nullptr;
-    }
-    XDestroyImage(Image.Image);
-  }
-  delete &Image;
-}
-
 void THostWindow::Release() {
-  if (FImage != nullptr) FreeImage(*FImage);
-  if (FOldImage != nullptr) FreeImage(*FOldImage);
+  FImage.reset();
+  FOldImage.reset();
   if (FGc != nullptr) XFreeGC(FDpy, static_cast<GC>(FGc));
   FGc = nullptr;
   // The window stays; only this process stops listening to it.
@@ -209,7 +202,7 @@ void THostWindow::Show() {
 }
 
 bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
-  if (FOldImage != nullptr) FreeImage(*FOldImage);
+  FOldImage.reset();
   if (FClosed || FImage == nullptr || !FImage->Native) return false;
   const XImage& i = *FImage->Image;
   Pixels =

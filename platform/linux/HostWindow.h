@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -50,7 +51,6 @@ class THostWindow : public TNativeWindow {
  private:
   struct TImage;
   bool MakeImage(int32_t Width, int32_t Height);
-  void FreeImage(TImage& Image);
   void Release();
   bool Gone() const;
 
@@ -62,10 +62,10 @@ class THostWindow : public TNativeWindow {
   int FDepth = 0;
   void* FGc = nullptr;
   bool FShmUsable = false;
-  TImage* FImage = nullptr;
+  std::unique_ptr<TImage> FImage;
   // The image of the size before the last change, valid until the pixels are
   // asked for again (the form copies out of them when the size changes).
-  TImage* FOldImage = nullptr;
+  std::unique_ptr<TImage> FOldImage;
   int32_t FWidth = 0, FHeight = 0;
   bool FPaintDue = false;
   bool FClosed = false;

@@ -115,10 +115,14 @@ bool TLinuxServices::HostIn(uint32_t WindowId, std::string& Error) {
     TXErrorTrap trap(d);
     found = XGetWindowAttributes(d, w, &a) != 0 && !trap.Hit();
   }
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", w);
   if (!found) {
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", w);
     Error = std::string("there is no window ") + id + " on display " + DisplayString(d);
+    return false;
+  }
+  if (a.c_class == InputOnly) {
+    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
     return false;
   }
   FApplication.HostIn(d, w);
