@@ -2,15 +2,65 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+
+#include "app/Main.h"
 
 #ifndef PG_VERSION
 #error "PG_VERSION (the project's version) is set by the build"
 #endif
 
 const char* const ProgramName = "pelgrim-saver";
+const char* const HackName = "pelgrim";
 const char* const ProgramVersion = PG_VERSION;
 
 namespace {
+
+std::string Quoted(const std::string& Text) {
+  return "'" + Text + "'";
+}
+
+// Digits only, in Base; false for nothing, a sign, a blank or a value past
+// Max.
+bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t& Value) {
+  if (Text.empty()) return false;
+  Value = 0;
+  for (char c : Text) {
+    uint32_t d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<uint32_t>(c - '0');
+    } else if (Base == 16 && c >= 'a' && c <= 'f') {
+      d = static_cast<uint32_t>(c - 'a' + 10);
+    } else if (Base == 16 && c >= 'A' && c <= 'F') {
+      d = static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    if (d >= Base) return false;
+    Value = Value * Base + d;
+    if (Value > Max) return false;
+  }
+  return true;
+}
+
+// A whole number from Min up to the largest Integer.
+bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+               std::string& Error) {
+  constexpr uint64_t max = std::numeric_limits<int32_t>::max();
+  uint64_t v = 0;
+  const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && !ParseDigits(Value, 10, max, v)) {
+    Error = Quoted(Value) + " is too large (at most " + std::to_string(max) + ")";
+    return false;
+  }
+  if (!digits || v < static_cast<uint64_t>(Min)) {
+    Error = Quoted(Value) + " is not a whole number of " + std::to_string(Min) + " or more";
+    return false;
+  }
+  Into = static_cast<int32_t>(v);
+  return true;
+}
 
 bool TakeHelp(TCommandLine& Line, const std::string&, std::string&) {
   Line.Action = cmHelp;
@@ -22,7 +72,40 @@ bool TakeVersion(TCommandLine& Line, const std::string&, std::string&) {
   return true;
 }
 
+bool TakeRoot(TCommandLine& Line, const std::string&, std::string&) {
+  Line.Root = true;
+  return true;
+}
+
+bool TakeWindowId(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  uint32_t id = 0;
+  if (!ParseWindowId(Value, id)) {
+    Error = Quoted(Value) + " is not a window id (a number, decimal or 0x hexadecimal)";
+    return false;
+  }
+  Line.WindowId = id;
+  return true;
+}
+
+// The saver's own rule for the settings file's values: an interval of 1 or
+// more, a mana amount of 5 or more.
+bool TakeInterval(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  return TakeWhole(Value, 1, Line.Interval, Error);
+}
+
+bool TakeMana(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  return TakeWhole(Value, 5, Line.Mana, Error);
+}
+
 const TCommandOption Options[] = {
+    {"--root", nullptr,
+     "as an XScreenSaver hack: draw into the window in $XSCREENSAVER_WINDOW, or into the root "
+     "window when that is unset",
+     TakeRoot},
+    {"--window-id", "ID", "draw into the X window ID (decimal or 0x hexadecimal)", TakeWindowId},
+    {"--interval", "MS", "milliseconds per frame of the saver (1 or more), in place of the file's",
+     TakeInterval},
+    {"--mana", "N", "the saver's mana amount (5 or more), in place of the file's", TakeMana},
     {"--help", nullptr, "print this help and exit", TakeHelp},
     {"--version", nullptr, "print the name and version and exit", TakeVersion},
 };
@@ -33,17 +116,22 @@ const TCommandOption* Find(const std::string& Name) {
   return nullptr;
 }
 
-std::string Quoted(const std::string& Text) {
-  return "'" + Text + "'";
-}
-
 }  // namespace
 
 std::span<const TCommandOption> CommandOptions() {
   return Options;
 }
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
+bool ParseWindowId(const std::string& Text, uint32_t& Id) {
+  const bool hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
+  uint64_t v = 0;
+  if (!ParseDigits(hex ? Text.substr(2) : Text, hex ? 16 : 10, 0xFFFFFFFFu, v) || v == 0)
+    return false;
+  Id = static_cast<uint32_t>(v);
+  return true;
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& Args, bool AsHack) {
   TCommandLine line;
   auto fail = [&line](std::string Error) {
     line.Action = cmBadUsage;
@@ -57,12 +145,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
                            Args.end());
       break;
     }
-    if (!a.starts_with("--")) {
+    const size_t eq = a.find('=');
+    std::string name = a.substr(0, eq);
+    if (AsHack && name.size() > 1 && name[0] == '-' && name[1] != '-' && Find("-" + name))
+      name = "-" + name;
+    if (!name.starts_with("--")) {
       line.Switches.push_back(a);
       continue;
     }
-    const size_t eq = a.find('=');
-    const std::string name = a.substr(0, eq);
     const TCommandOption* o = Find(name);
     if (o == nullptr) return fail("unknown option " + Quoted(name));
     std::string value;
@@ -79,8 +169,42 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     if (!o->Take(line, value, error)) return fail(Quoted(name) + ": " + error);
     if (line.Action != cmRun) return line;
   }
+  if (line.Hosted() && !line.Switches.empty())
+    return fail("the switch " + Quoted(line.Switches[0]) +
+                " does not go with '--root' or '--window-id'");
+  if (!line.Hosted() && (line.Interval || line.Mana) && ChooseMode(line.Switches) != rmSaver)
+    return fail(std::string(line.Interval ? "'--interval'" : "'--mana'") +
+                " is for the saver (/S, --root or --window-id)");
   return line;
 }
+
+namespace {
+
+// Text as lines of at most Width characters, broken at blanks, each after
+// Indent blanks but the first, which goes on the line the caller began.
+std::string Wrapped(const std::string& Text, size_t First, size_t Indent, size_t Width) {
+  std::string out;
+  size_t column = First;
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t end = Text.find(' ', i);
+    if (end == std::string::npos) end = Text.size();
+    const std::string word = Text.substr(i, end - i);
+    if (column > Indent && column + 1 + word.size() > Width) {
+      out += "\n" + std::string(Indent, ' ');
+      column = Indent;
+    } else if (column > Indent) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    i = end + 1;
+  }
+  return out + "\n";
+}
+
+}  // namespace
 
 std::string UsageText() {
   std::string t = std::string("Usage: ") + ProgramName + " [OPTION]... [SWITCH]\n" +
@@ -89,11 +213,11 @@ std::string UsageText() {
                   "\n"
                   "Switches, as Windows gives them to a screen saver (only the first counts, in\n"
                   "any letter case, with \"-\" in place of \"/\" as well):\n"
-                  "  /S            the saver, over the whole screen until a key, a click or a\n"
-                  "                few mouse moves end it\n"
-                  "  /C            the settings dialog; so does no switch at all, or any other\n"
-                  "  /P            nothing (there is no preview)\n"
-                  "  /A            a box that says passwords cannot be used\n"
+                  "  /S              the saver, over the whole screen until a key, a click or\n"
+                  "                  a few mouse moves end it\n"
+                  "  /C              the settings dialog; so does no switch, or any other\n"
+                  "  /P              nothing (there is no preview)\n"
+                  "  /A              a box that says passwords cannot be used\n"
                   "\n"
                   "Options:\n";
   size_t width = 0;
@@ -101,16 +225,20 @@ std::string UsageText() {
     return std::string(o.Name) + (o.Value ? std::string(" ") + o.Value : std::string());
   };
   for (const TCommandOption& o : Options) width = std::max(width, spelling(o).size());
-  width = std::max<size_t>(width + 2, 14);  // the switches' column
+  width = std::max<size_t>(width + 2, 16);  // the switches' column
   for (const TCommandOption& o : Options) {
     std::string s = spelling(o);
-    t += "  " + s + std::string(width - s.size(), ' ') + o.Help + "\n";
+    t += "  " + s + std::string(width - s.size(), ' ') + Wrapped(o.Help, 2 + width, 2 + width, 79);
   }
   const std::string file = std::string(ProgramName) + "/" + ProgramName + ".INI";
-  t += "\nThe settings are kept in " + std::string(ProgramName) +
+  t += "\nWith --root or --window-id the saver is a hack of XScreenSaver or xsecurelock:\n"
+       "it draws into the host's window, leaves the pointer and the input to the host,\n"
+       "and runs until the host ends it (SIGTERM) or the window goes away.\n"
+       "\nThe settings are kept in " +
+       std::string(ProgramName) +
        ".INI beside the program when its folder\n"
        "can be written, else in $XDG_CONFIG_HOME/" +
-       file + "\n($XDG_CONFIG_HOME is ~/.config when unset).\n";
+       file + "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n";
   return t;
 }
 

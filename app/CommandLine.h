@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ struct TCommandLine {
   TCommandAction Action = cmRun;
   std::string Error;                  // cmBadUsage: what was wrong, in one line
   std::vector<std::string> Switches;  // the other arguments, in their order
+  // Hack mode, the saver in a window of another program: --window-id, else
+  // --root (the window in $XSCREENSAVER_WINDOW, else the root window).
+  // XScreenSaver's settings preview a hack with both.
+  bool Root = false;
+  std::optional<uint32_t> WindowId;
+  // --interval and --mana, for the saver in place of the settings file's.
+  std::optional<int32_t> Interval, Mana;
+  bool Hosted() const { return Root || WindowId.has_value(); }
 };
 
 // One option: "--name", or "--name VALUE" (also "--name=VALUE") when Value
@@ -38,10 +47,21 @@ std::span<const TCommandOption> CommandOptions();
 // option that asks for help or the version, or a fault (an option that is not
 // in the table, a value missing, refused or given to an option without one),
 // ends the reading. A lone "--" ends the options: what follows it is switches.
-TCommandLine ParseCommandLine(const std::vector<std::string>& Args);
+// Then a fault is also: a switch in hack mode, and --interval or --mana for a
+// mode that runs no saver.
+// AsHack: started under HackName, where an option may also be spelled with
+// one dash ("-root"), as XScreenSaver's hacks take them and as xsecurelock
+// starts them; a one-dash argument that names no option stays a switch.
+TCommandLine ParseCommandLine(const std::vector<std::string>& Args, bool AsHack = false);
+
+// A window id as users and XScreenSaver write them: decimal, or hexadecimal
+// after "0x" or "0X"; from 1 to 0xFFFFFFFF. False for anything else.
+bool ParseWindowId(const std::string& Text, uint32_t& Id);
 
 // The name the texts below give the program.
 extern const char* const ProgramName;  // "pelgrim-saver"
+// The program's name as XScreenSaver's hack (a link to it).
+extern const char* const HackName;  // "pelgrim"
 // The build's version, from the project's.
 extern const char* const ProgramVersion;
 

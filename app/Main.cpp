@@ -70,3 +70,12 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const T
   RunProgram(Args, S, Forms);
   return 0;
 }
+
+int RunHostedSaver(const TServices& S, const TModeForms& Forms) {
+  SetServices(S);
+  TApplicationService& app = *S.Application;
+  app.Initialize();
+  app.SetTitle(SaverTitle);
+  RunWindowed(app, Forms.CreateSaver);
+  return 0;
+}

@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 
 class TForm;
+struct TSaverOptions;
 
 extern const char* const GuardName;        // "PELGRIM_SAVER"
 extern const char* const SaverTitle;       // UTF-8
@@ -36,8 +37,10 @@ struct TModeForms {
   std::function<std::unique_ptr<TForm>()> CreateSaver;
   std::function<std::unique_ptr<TForm>()> CreateSetting;
 };
-// The program's own forms: the saver window and the settings dialog.
+// The program's own forms: the saver window, made with Options, and the
+// settings dialog.
 TModeForms DefaultModeForms();
+TModeForms DefaultModeForms(const TSaverOptions& Options);
 
 // How a run ended: roNoWindow where a windowed mode could not make its form
 // (no display, say), so that it never ran.
@@ -52,3 +55,8 @@ TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S)
 // RunProgram with the exit code of the Windows program: 0 on every path.
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms);
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S);
+
+// Installs Services and runs only the saver of Forms, as a guest in a host's
+// window (a screen-saver hack): without the instance guard, since a host runs
+// one saver per screen and previews beside them. Returns 0.
+int RunHostedSaver(const TServices& S, const TModeForms& Forms);

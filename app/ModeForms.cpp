@@ -8,25 +8,28 @@
 namespace {
 
 template <typename TF>
-std::unique_ptr<TForm> OpenForm() {
-  auto form = std::make_unique<TF>();
+std::unique_ptr<TForm> OpenForm(std::unique_ptr<TF> Form) {
   std::string error;
-  if (!form->Open(error)) {
+  if (!Form->Open(error)) {
     std::fprintf(stderr, "Pelgrim: %s\n", error.c_str());
     return nullptr;
   }
   // A form opens without a window where the platform could not make one (no
   // display); the backend has said why. Such a mode cannot run.
-  if (form->Window() == nullptr) return nullptr;
-  return form;
+  if (Form->Window() == nullptr) return nullptr;
+  return Form;
 }
 
 }  // namespace
 
 TModeForms DefaultModeForms() {
+  return DefaultModeForms(TSaverOptions{});
+}
+
+TModeForms DefaultModeForms(const TSaverOptions& Options) {
   TModeForms f;
-  f.CreateSaver = OpenForm<TPgSaver>;
-  f.CreateSetting = OpenForm<TSetting>;
+  f.CreateSaver = [Options] { return OpenForm(std::make_unique<TPgSaver>(nullptr, Options)); };
+  f.CreateSetting = [] { return OpenForm(std::make_unique<TSetting>()); };
   return f;
 }
 

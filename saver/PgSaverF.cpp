@@ -9,7 +9,8 @@
 #include "settings/Settings.h"
 #include "platform/Resources.h"
 
-TPgSaver::TPgSaver(TComponent* Owner) : TForm(Owner), FGame(std::make_unique<TGame>()) {
+TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
+    : TForm(Owner), Options(AOptions), FGame(std::make_unique<TGame>()) {
   Methods["FormCreate"] = TNotifyEvent([this](TObject* s) { FormCreate(s); });
   Methods["FormActivate"] = TNotifyEvent([this](TObject* s) { FormActivate(s); });
   Methods["FormPaint"] = TNotifyEvent([this](TObject* s) { FormPaint(s); });
@@ -56,14 +57,29 @@ TKeys PadKeys(TGameInput& Pad) {
   return keys;
 }
 
-void TPgSaver::FormCreate(TObject*) {
-  const TServices& s = Services();
-  s.Application->ShowCursor(false);
+TSettingsValues SaverSettings(const TSaverOptions& Options) {
+  if (Options.Interval && Options.Mana) return {*Options.Interval, *Options.Mana};
+  // A host's guest leaves the file as it finds it: the user's own saver
+  // repairs it when it next runs.
+  TSettingsValues v = Options.Hosted ? ReadSaverSettingsReadOnly() : ReadSaverSettings();
+  if (Options.Interval) v.Interval = *Options.Interval;
+  if (Options.Mana) v.Mana = *Options.Mana;
+  return v;
+}
 
-  TSettingsValues v = ReadSaverSettings();
+void TPgSaver::FormCreate(TObject*) {
+  // The host shows or hides the pointer over its own window.
+  if (!Options.Hosted) Services().Application->ShowCursor(false);
+
+  TSettingsValues v = SaverSettings(Options);
   FGame->Interval = v.Interval;
   FGame->ManaTotal = v.Mana;
 
+  TakeDesktop();
+}
+
+void TPgSaver::TakeDesktop() {
+  const TServices& s = Services();
   if (!s.Desktop->ScreenRect(DesktopRect)) DesktopRect = TRect();
   auto desktop = std::make_unique<TBitmap>(DesktopRect.Width(), DesktopRect.Height());
   s.Desktop->CopyScreen(*desktop);
@@ -71,6 +87,18 @@ void TPgSaver::FormCreate(TObject*) {
   FGame->DirtyFrames = DirtyFramesWanted();
   SetBounds(0, 0, FGame->ScreenW, FGame->ScreenH);
   UseWindowPixels();
+}
+
+void TPgSaver::Refit() {
+  FRefit = false;
+  auto game = std::make_unique<TGame>();
+  game->Interval = FGame->Interval;
+  game->ManaTotal = FGame->ManaTotal;
+  // Off the window's pixels before the old world and its back buffer go.
+  FGame->BackBuffer->Detach();
+  FGame = std::move(game);
+  TakeDesktop();
+  FGame->Start(Services().Clock->ClockSeed());
 }
 
 bool DirtyFramesWanted() {
@@ -97,6 +125,14 @@ void TPgSaver::UseWindowPixels() {
 void TPgSaver::WindowResize() {
   TForm::WindowResize();
   if (!FGame->BackBuffer) return;
+  // A host may resize its window (a preview in a resized dialog, a screen
+  // that changed its mode): the game fills the window it is in.
+  if (Options.Hosted) {
+    TRect r;
+    if (Services().Desktop->ScreenRect(r) &&
+        (r.Width() != FGame->ScreenW || r.Height() != FGame->ScreenH))
+      FRefit = true;
+  }
   // Off the old pixels while they are still there, then onto the new ones,
   // which hold nothing yet.
   FGame->BackBuffer->Detach();
@@ -127,6 +163,7 @@ void TPgSaver::FormPaint(TObject*) {
 void TPgSaver::FrameLoop() {
   TClockService& clock = *Services().Clock;
   for (;;) {
+    if (FRefit) Refit();
     const uint32_t start = clock.GetTickCount();
     const TDirtyRects& changed = FGame->RunFrame(PadKeys(*Pad));
     PresentRects(*FGame->BackBuffer, changed.Rects());
@@ -151,21 +188,24 @@ void TPgSaver::WaitFrame(uint32_t Start) {
   }
 }
 
+// A host ends its saver itself; the input is the host's to judge (a locker
+// asks for the password on it).
 void TPgSaver::FormMouseMove(TObject*, TShiftState, int32_t, int32_t) {
+  if (Options.Hosted) return;
   if (MoveCount > 2) FGame->Quit = true;
   if (MoveCount < std::numeric_limits<int32_t>::max()) ++MoveCount;
 }
 
 void TPgSaver::FormKeyDown(TObject*, uint16_t&, TShiftState) {
-  FGame->Quit = true;
+  if (!Options.Hosted) FGame->Quit = true;
 }
 
 void TPgSaver::FormClick(TObject*) {
-  FGame->Quit = true;
+  if (!Options.Hosted) FGame->Quit = true;
 }
 
 void TPgSaver::FormClose(TObject*, TCloseAction&) {
-  Services().Application->ShowCursor(true);
+  if (!Options.Hosted) Services().Application->ShowCursor(true);
   // The window goes, and the pixels it lent with it.
   if (FGame->BackBuffer) FGame->BackBuffer->Detach();
   // A window closed from outside (the system, the user) while the frame loop

@@ -1,11 +1,13 @@
 // The saver window: a borderless, topmost window as large as the screen that
 // first shows a copy of the desktop, then runs the whole game inside its
 // first paint, frame by frame, until a key, a click or the fourth mouse-move
-// event sets Quit.
+// event sets Quit. Hosted, it is drawn in another program's window instead
+// and runs until that program ends it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/Game.h"
@@ -13,10 +15,22 @@
 #include "platform/Services.h"
 #include "platform/forms/Form.h"
 #include "platform/graphics/Graphics.h"
+#include "settings/Settings.h"
+
+// What the entry asks of the saver beyond its settings file.
+struct TSaverOptions {
+  // In a window of a screen-saver host (XScreenSaver, a locker, a preview),
+  // which owns the session: it blanks, locks and ends the saver. So the
+  // cursor is left alone, input ends nothing, the settings file is only
+  // read, and the world follows the window's size.
+  bool Hosted = false;
+  // Given by the user in place of the settings file's values.
+  std::optional<int32_t> Interval, Mana;
+};
 
 class TPgSaver : public TForm {
  public:
-  explicit TPgSaver(TComponent* Owner = nullptr);
+  explicit TPgSaver(TComponent* Owner = nullptr, const TSaverOptions& Options = {});
   ~TPgSaver() override;
   std::string ClassName() const override { return "TPgSaver"; }
 
@@ -37,6 +51,8 @@ class TPgSaver : public TForm {
   void FormClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
+  const TSaverOptions Options;
+
   // The window's state (one saver window per process, so the state of its
   // module lives here).
   TRect DesktopRect;  // the screen whose image was copied
@@ -51,7 +67,15 @@ class TPgSaver : public TForm {
  private:
   std::unique_ptr<TGame> FGame;
 
+  // A hosted window that changed size: the next frame starts a new world at
+  // its size.
+  bool FRefit = false;
+
   void FrameLoop();
+  // The desktop copy at the screen's size becomes the world's screen.
+  void TakeDesktop();
+  // A new world at the host window's new size, from a new desktop copy.
+  void Refit();
   // Composes the frames straight in the window's own pixels where it lends
   // them at the screen's size, else in BackBuffer's own.
   void UseWindowPixels();
@@ -60,6 +84,11 @@ class TPgSaver : public TForm {
   // set; dispatches at least once.
   void WaitFrame(uint32_t Start);
 };
+
+// The interval and mana the saver runs with: the options' where given, else
+// the settings file's by the saver's rule, repaired in the file only when the
+// saver is not hosted.
+TSettingsValues SaverSettings(const TSaverOptions& Options);
 
 // Whether the frames restore and present only what changed: yes, unless the
 // environment sets PELGRIM_FULL_FRAMES (to anything but 0), which makes every

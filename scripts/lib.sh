@@ -8,7 +8,7 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 PG_BUILD_PACKAGES=(
   cmake g++ make pkg-config
   nlohmann-json3-dev libpng-dev libgif-dev
-  libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev
+  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev
   fonts-ipafont-gothic
 )
 # On top of that, for scripts/package.sh: CPack finds the package's
@@ -18,6 +18,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
+  xscreensaver xsecurelock
 )
 # Everything scripts/test.sh needs for the Linux build and its tests.
 PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")

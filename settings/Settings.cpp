@@ -67,18 +67,28 @@ bool WriteKey(const std::string& Key, const std::string& Value, const std::files
 
 }  // namespace
 
+namespace {
+
+// The saver's rule: both values stand, or neither does.
+bool SaverValuesStand(const std::vector<int32_t>& V) {
+  return V[0] >= 1 && V[1] >= 5;
+}
+
+}  // namespace
+
 TSettingsValues ReadSaverSettings() {
   std::filesystem::path file = SettingsPath();
   std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
-  int32_t interval = v[0];
-  int32_t mana = v[1];
-  if (interval < 1 || mana < 5) {
-    WriteKey(KeyInterval, "50", file);
-    WriteKey(KeySaverMana, "50", file);
-    interval = 50;
-    mana = 50;
-  }
-  return {interval, mana};
+  if (SaverValuesStand(v)) return {v[0], v[1]};
+  WriteKey(KeyInterval, "50", file);
+  WriteKey(KeySaverMana, "50", file);
+  return {50, 50};
+}
+
+TSettingsValues ReadSaverSettingsReadOnly() {
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, SettingsPath());
+  if (SaverValuesStand(v)) return {v[0], v[1]};
+  return {50, 50};
 }
 
 TSettingsValues ReadDialogSettings() {

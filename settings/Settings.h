@@ -36,6 +36,10 @@ std::filesystem::path UserSettingsPathIn(const std::filesystem::path& Folder);
 // Interval of 1 or more and mana of 5 or more; when either read value is
 // below that, both keys are rewritten to 50 and 50, 50 is returned.
 TSettingsValues ReadSaverSettings();
+// The same values by the same rule, for a saver that is a guest in another
+// program's session: the file is never written, so 50 and 50 come back
+// without the repair.
+TSettingsValues ReadSaverSettingsReadOnly();
 // Interval in 30..100 and the dialog's mana in 10..100, each else 50; never
 // writes.
 TSettingsValues ReadDialogSettings();

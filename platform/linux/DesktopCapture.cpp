@@ -17,22 +17,25 @@ int IgnoreXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-class TErrorTrap {
- public:
-  explicit TErrorTrap(Display* Dpy) : FDpy(Dpy) {
-    XSync(FDpy, False);
-    GXError = false;
-    FOld = XSetErrorHandler(IgnoreXError);
-  }
-  ~TErrorTrap() {
-    XSync(FDpy, False);
-    XSetErrorHandler(FOld);
-  }
+}  // namespace
 
- private:
-  Display* FDpy;
-  int (*FOld)(Display*, XErrorEvent*) = nullptr;
-};
+TXErrorTrap::TXErrorTrap(Display* Dpy) : FDpy(Dpy) {
+  XSync(FDpy, False);
+  GXError = false;
+  FOld = reinterpret_cast<void (*)()>(XSetErrorHandler(IgnoreXError));
+}
+
+TXErrorTrap::~TXErrorTrap() {
+  XSync(FDpy, False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(FOld));
+}
+
+bool TXErrorTrap::Hit() {
+  XSync(FDpy, False);
+  return GXError;
+}
+
+namespace {
 
 int MaskShift(unsigned long Mask) {
   int s = 0;
@@ -151,18 +154,36 @@ TScreenRect PrimaryScreenRect(Display* Dpy) {
 }
 
 bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size_t StrideWords) {
+  if (Dpy == nullptr) return CaptureDrawableRect(Dpy, None, Rect, Dest, StrideWords);
+  return CaptureDrawableRect(Dpy, DefaultRootWindow(Dpy), Rect, Dest, StrideWords);
+}
+
+bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
+                         uint32_t* Dest, size_t StrideWords) {
   for (int32_t y = 0; y < Rect.H; ++y)
     std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Rect.W) * 4);
-  if (Dpy == nullptr || Rect.W <= 0 || Rect.H <= 0) return false;
+  if (Dpy == nullptr || Drawable == None || Rect.W <= 0 || Rect.H <= 0) return false;
   XImage* img = nullptr;
+  bool failed = false;
   {
-    TErrorTrap trap(Dpy);
-    img = XGetImage(Dpy, DefaultRootWindow(Dpy), Rect.X, Rect.Y, static_cast<unsigned>(Rect.W),
+    TXErrorTrap trap(Dpy);
+    img = XGetImage(Dpy, Drawable, Rect.X, Rect.Y, static_cast<unsigned>(Rect.W),
                     static_cast<unsigned>(Rect.H), AllPlanes, ZPixmap);
+    failed = trap.Hit();
   }
-  if (img == nullptr || GXError) {
+  if (img == nullptr || failed) {
     if (img != nullptr) XDestroyImage(img);
     return false;
+  }
+  // A pixmap has no visual of its own, and Xlib then gives its image no
+  // channel masks: its pixels are the screen's.
+  if (img->red_mask == 0 && img->green_mask == 0 && img->blue_mask == 0) {
+    Visual* v = DefaultVisual(Dpy, DefaultScreen(Dpy));
+    if (img->depth == DefaultDepth(Dpy, DefaultScreen(Dpy))) {
+      img->red_mask = v->red_mask;
+      img->green_mask = v->green_mask;
+      img->blue_mask = v->blue_mask;
+    }
   }
   CopyImage(img, Dest, StrideWords);
   XDestroyImage(img);

@@ -11,6 +11,23 @@ struct TScreenRect {
   int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
+// While it lives, X errors are noted instead of going to Xlib's default
+// handler, which ends the process: for requests that may fail for reasons
+// outside the program (a window or pixmap another client has just freed).
+class TXErrorTrap {
+ public:
+  explicit TXErrorTrap(Display* Dpy);
+  ~TXErrorTrap();
+  TXErrorTrap(const TXErrorTrap&) = delete;
+  TXErrorTrap& operator=(const TXErrorTrap&) = delete;
+  // Whether a request made since the trap was set has failed.
+  bool Hit();
+
+ private:
+  Display* FDpy;
+  void (*FOld)() = nullptr;  // the handler before, kept as a plain function pointer
+};
+
 // The primary screen in root-window coordinates: RandR's primary monitor (or
 // the primary output's CRTC on servers before RandR 1.5), else the one at the
 // origin, else the whole root window.
@@ -20,3 +37,7 @@ TScreenRect PrimaryScreenRect(Display* Dpy);
 // 0x00RRGGBB words). Where the server gives no image (no root content, an X
 // error, an unusual visual) the rows are left black and false is returned.
 bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size_t StrideWords);
+// The same from any window or pixmap of the default screen (Rect in its own
+// coordinates); a pixmap's pixels are read as the default visual's.
+bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
+                         uint32_t* Dest, size_t StrideWords);

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 
 #include <cstdio>
 
+#include "platform/linux/HostWindow.h"
 #include "platform/linux/MessageBox.h"
 #include "platform/linux/SdlFormWindow.h"
 #include "platform/linux/SdlSaverWindow.h"
+#include "platform/linux/StopSignals.h"
 
 namespace {
 
@@ -35,8 +38,25 @@ void WaitGtk(uint32_t TimeoutMs) {
 
 }  // namespace
 
+void TLinuxApplication::HostIn(Display* Dpy, unsigned long Window) {
+  FHostDpy = Dpy;
+  FHostWindow = Window;
+  CatchStopSignals();
+}
+
 std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindowStyle& Style,
                                                                    TWindowEvents& Events) {
+  if (Style.Borderless && FHostDpy != nullptr && FHost == nullptr) {
+    auto w = std::make_unique<THostWindow>(*this, Events, FHostDpy, FHostWindow);
+    std::string error;
+    if (!w->Open(error)) {
+      std::fprintf(stderr, "Pelgrim: %s\n", error.c_str());
+      return nullptr;
+    }
+    FHost = w.get();
+    WindowMade(w.get());
+    return w;
+  }
   if (!Style.Borderless && FFramedMaker) {
     auto w = FFramedMaker(Style, Events);
     if (w) WindowMade(w.get());
@@ -66,6 +86,7 @@ void TLinuxApplication::WindowGone(TNativeWindow* Window) {
       break;
     }
   }
+  if (Window == FHost) FHost = nullptr;
   if (Window == FMain) {
     FMain = nullptr;
     FTerminated = true;
@@ -98,6 +119,14 @@ void TLinuxApplication::DispatchSdl() {
 }
 
 void TLinuxApplication::ProcessMessages() {
+  // A stop signal closes the main window, which ends the loop as a close
+  // from the user does, so the process ends the way it always does.
+  if (StopRequested()) {
+    if (FMain != nullptr) FMain->Close();
+    FTerminated = true;
+    return;
+  }
+  if (FHost != nullptr) FHost->Dispatch();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) DispatchSdl();
   if (GtkRunning()) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -105,6 +134,12 @@ void TLinuxApplication::ProcessMessages() {
 }
 
 void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
+  if (FHost != nullptr) {
+    if (StopRequested() || FHost->Pending()) return;
+    pollfd fds[2] = {{FHost->Fd(), POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(TimeoutMs));
+    return;
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     TSdlSaverWindow::WaitEvent(TimeoutMs);
   } else if (GtkRunning()) {

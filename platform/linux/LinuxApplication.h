@@ -11,6 +11,8 @@
 #include "platform/linux/DesktopCapture.h"
 
 class TSdlFormWindow;
+class THostWindow;
+typedef struct _XDisplay Display;
 
 class TLinuxApplication : public TApplicationService {
  public:
@@ -21,6 +23,11 @@ class TLinuxApplication : public TApplicationService {
   using TFormWindowMaker =
       std::function<std::unique_ptr<TNativeWindow>(const TWindowStyle&, TWindowEvents&)>;
   void SetFramedWindowMaker(TFormWindowMaker Maker) { FFramedMaker = std::move(Maker); }
+
+  // Hack mode: the saver's borderless form adopts Window (another program's,
+  // on Dpy) instead of making a window, and the loop ends on SIGTERM and
+  // SIGINT as when that form closes.
+  void HostIn(Display* Dpy, unsigned long Window);
 
   // Where the core's screen origin lies on the X screen: the primary
   // output's corner, as (0, 0) is the primary monitor's corner on Windows.
@@ -58,6 +65,9 @@ class TLinuxApplication : public TApplicationService {
   int32_t FCursorCount = 0;
   int32_t FOriginX = 0, FOriginY = 0;
   TFormWindowMaker FFramedMaker;
+  Display* FHostDpy = nullptr;
+  unsigned long FHostWindow = 0;
+  THostWindow* FHost = nullptr;  // the adopted window while the form uses it
   TNativeWindow* FMain = nullptr;
   bool FMainMade = false;
   bool FTerminated = false;

@@ -1,10 +1,11 @@
 // The desktop service: the primary screen's rectangle and image through Xlib,
 // or, where there is no X root to read (a Wayland session), SDL's idea of the
-// primary display with a black image.
+// primary display with a black image; in hack mode, the host's window.
 #include <SDL.h>
 #include <X11/Xlib.h>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/linux/HostPicture.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/SdlSaverWindow.h"
 
@@ -25,6 +26,12 @@ TScreenRect TLinuxDesktop::Primary() {
 }
 
 bool TLinuxDesktop::ScreenRect(TRect& R) {
+  if (FHostWindow != 0) {
+    int32_t w = 0, h = 0;
+    if (!HostWindowSize(FX.Get(), FHostWindow, w, h)) return false;
+    R = Rect(0, 0, w, h);
+    return true;
+  }
   TScreenRect p = Primary();
   if (!FHavePrimary) return false;
   R = Rect(0, 0, p.W, p.H);
@@ -33,6 +40,9 @@ bool TLinuxDesktop::ScreenRect(TRect& R) {
 
 bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   if (Dest.Width() <= 0 || Dest.Height() <= 0) return false;
+  if (FHostWindow != 0)
+    return CaptureHostPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(), Dest.Height(),
+                              static_cast<size_t>(Dest.Stride()));
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
   return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));

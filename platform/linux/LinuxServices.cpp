@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux/DesktopCapture.h"
 #include "platform/linux/ExecutablePath.h"
 #include "platform/linux/Joysticks.h"
 #include "platform/linux/UserFolders.h"
@@ -103,6 +104,38 @@ TLinuxServices::~TLinuxServices() {
   // SDL gives back what it changed on the display (screen blanking, the
   // cursor) when its video part ends; the joystick part ends with FJoystick.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool TLinuxServices::HostIn(uint32_t WindowId, std::string& Error) {
+  Display* d = FX.Get();
+  if (d == nullptr) {
+    const char* name = XDisplayName(nullptr);
+    Error =
+        std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is unset)");
+    return false;
+  }
+  const unsigned long w = WindowId != 0 ? WindowId : DefaultRootWindow(d);
+  // Asked here, before anything starts, so that a wrong id is a usage fault
+  // with its own message rather than a saver that never shows.
+  XWindowAttributes a{};
+  bool found = false;
+  {
+    TXErrorTrap trap(d);
+    found = XGetWindowAttributes(d, w, &a) != 0 && !trap.Hit();
+  }
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", w);
+  if (!found) {
+    Error = std::string("there is no window ") + id + " on display " + DisplayString(d);
+    return false;
+  }
+  if (a.c_class == InputOnly) {
+    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
+    return false;
+  }
+  FApplication.HostIn(d, w);
+  FDesktop.HostIn(w);
+  return true;
 }
 
 TServices TLinuxServices::Table() {

@@ -55,8 +55,12 @@ class TLinuxDesktop : public TDesktopService {
   TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  // Hack mode: the screen is the host's Window, at its size now, with the
+  // picture of HostPicture.h.
+  void HostIn(unsigned long Window) { FHostWindow = Window; }
 
  private:
+  unsigned long FHostWindow = 0;
   // The primary screen, found once; its corner becomes the application's
   // screen origin.
   TScreenRect Primary();
@@ -97,6 +101,10 @@ class TLinuxServices {
   TServices Table();
   TLinuxApplication& Application() { return FApplication; }
   TXConnection& X() { return FX; }
+  // Hack mode: the saver's window and screen become the X window WindowId
+  // (0: the root window). False, with Error, when there is no display or no
+  // such window.
+  bool HostIn(uint32_t WindowId, std::string& Error);
 
  private:
   TXConnection FX;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/Main.h"
 
 namespace {
@@ -56,6 +58,214 @@ TEST(CommandLineTest, OptionsAreSetApartFromTheSwitches) {
   }
 }
 
+struct THackCase {
+  const char* What;
+  TArgs Args;
+  bool AsHack;
+  // The reading: for cmBadUsage only Error counts.
+  const char* Error;  // nullptr: read without a fault
+  bool Root = false;
+  std::optional<uint32_t> WindowId = {};
+  std::optional<int32_t> Interval = {}, Mana = {};
+  TArgs Switches = {};
+};
+
+TEST(CommandLineTest, HackModeAndTheSaversValues) {
+  const std::optional<uint32_t> noId;
+  const std::optional<int32_t> none;
+  const THackCase cases[] = {
+      {"root", {"--root"}, false, nullptr, true, noId, none, none, {}},
+      {"as XScreenSaver starts it",
+       {"--root", "--interval", "30", "--mana=70"},
+       false,
+       nullptr,
+       true,
+       noId,
+       30,
+       70,
+       {}},
+      {"decimal window id",
+       {"--window-id", "4194312"},
+       false,
+       nullptr,
+       false,
+       4194312u,
+       none,
+       none,
+       {}},
+      {"hexadecimal window id",
+       {"--window-id=0x400008"},
+       false,
+       nullptr,
+       false,
+       0x400008u,
+       none,
+       none,
+       {}},
+      {"upper-case hex and digits",
+       {"--window-id", "0XaBc"},
+       false,
+       nullptr,
+       false,
+       0xABCu,
+       none,
+       none,
+       {}},
+      {"largest id",
+       {"--window-id", "0xFFFFFFFF"},
+       false,
+       nullptr,
+       false,
+       0xFFFFFFFFu,
+       none,
+       none,
+       {}},
+      // XScreenSaver's settings preview a hack so; the window id names the window.
+      {"preview: root and a window",
+       {"--root", "--window-id", "0x600E22"},
+       false,
+       nullptr,
+       true,
+       0x600E22u,
+       none,
+       none,
+       {}},
+      {"smallest values",
+       {"/S", "--interval", "1", "--mana", "5"},
+       false,
+       nullptr,
+       false,
+       noId,
+       1,
+       5,
+       {"/S"}},
+      {"largest interval",
+       {"-s", "--interval", "2147483647"},
+       false,
+       nullptr,
+       false,
+       noId,
+       2147483647,
+       none,
+       {"-s"}},
+      {"one dash under the hack's name",
+       {"-root", "-mana", "9"},
+       true,
+       nullptr,
+       true,
+       noId,
+       none,
+       9,
+       {}},
+      {"one-dash window id", {"-window-id=12"}, true, nullptr, false, 12u, none, none, {}},
+      {"a one-dash switch stays one",
+       {"-s", "-mana", "9"},
+       true,
+       nullptr,
+       false,
+       noId,
+       none,
+       9,
+       {"-s"}},
+      {"one dash is a switch under the program's name",
+       {"-root"},
+       false,
+       nullptr,
+       false,
+       noId,
+       none,
+       none,
+       {"-root"}},
+      {"interval 0",
+       {"--root", "--interval", "0"},
+       false,
+       "'--interval': '0' is not a whole number of 1 or more"},
+      {"negative interval",
+       {"--root", "--interval=-5"},
+       false,
+       "'--interval': '-5' is not a whole number of 1 or more"},
+      {"interval with a unit",
+       {"--root", "--interval", "50ms"},
+       false,
+       "'--interval': '50ms' is not a whole number of 1 or more"},
+      {"empty interval",
+       {"--root", "--interval="},
+       false,
+       "'--interval': '' is not a whole number of 1 or more"},
+      {"interval past an Integer",
+       {"--root", "--interval", "2147483648"},
+       false,
+       "'--interval': '2147483648' is too large (at most 2147483647)"},
+      {"mana 4",
+       {"--root", "--mana", "4"},
+       false,
+       "'--mana': '4' is not a whole number of 5 or more"},
+      {"mana with a blank",
+       {"--root", "--mana", " 50"},
+       false,
+       "'--mana': ' 50' is not a whole number of 5 or more"},
+      {"mana missing", {"--root", "--mana"}, false, "option '--mana' needs a value (N)"},
+      {"window id 0",
+       {"--window-id", "0"},
+       false,
+       "'--window-id': '0' is not a window id (a number, decimal or 0x hexadecimal)"},
+      {"window id not a number",
+       {"--window-id", "root"},
+       false,
+       "'--window-id': 'root' is not a window id (a number, decimal or 0x hexadecimal)"},
+      {"bare 0x",
+       {"--window-id", "0x"},
+       false,
+       "'--window-id': '0x' is not a window id (a number, decimal or 0x hexadecimal)"},
+      {"window id past 32 bits",
+       {"--window-id", "0x100000000"},
+       false,
+       "'--window-id': '0x100000000' is not a window id (a number, decimal or 0x hexadecimal)"},
+      {"signed window id",
+       {"--window-id", "+5"},
+       false,
+       "'--window-id': '+5' is not a window id (a number, decimal or 0x hexadecimal)"},
+      {"root takes no value", {"--root=1"}, false, "option '--root' takes no value"},
+      {"a switch in hack mode",
+       {"--root", "/S"},
+       false,
+       "the switch '/S' does not go with '--root' or '--window-id'"},
+      {"interval for the dialog",
+       {"--interval", "40"},
+       false,
+       "'--interval' is for the saver (/S, --root or --window-id)"},
+      {"mana for the password box",
+       {"/A", "--mana", "40"},
+       false,
+       "'--mana' is for the saver (/S, --root or --window-id)"},
+  };
+  for (const THackCase& c : cases) {
+    TCommandLine l = ParseCommandLine(c.Args, c.AsHack);
+    if (c.Error != nullptr) {
+      EXPECT_EQ(l.Action, cmBadUsage) << c.What;
+      EXPECT_EQ(l.Error, c.Error) << c.What;
+      continue;
+    }
+    EXPECT_EQ(l.Action, cmRun) << c.What << ": " << l.Error;
+    EXPECT_EQ(l.Root, c.Root) << c.What;
+    EXPECT_EQ(l.WindowId, c.WindowId) << c.What;
+    EXPECT_EQ(l.Interval, c.Interval) << c.What;
+    EXPECT_EQ(l.Mana, c.Mana) << c.What;
+    EXPECT_EQ(l.Switches, c.Switches) << c.What;
+    EXPECT_EQ(l.Hosted(), c.Root || c.WindowId.has_value()) << c.What;
+  }
+}
+
+TEST(CommandLineTest, WindowIdsAsXScreenSaverWritesThem) {
+  uint32_t id = 0;
+  EXPECT_TRUE(ParseWindowId("0x600E22", id));
+  EXPECT_EQ(id, 0x600E22u);
+  EXPECT_TRUE(ParseWindowId("6295074", id));
+  EXPECT_EQ(id, 6295074u);
+  for (const char* bad : {"", "0x", "x10", "0x-1", "12 ", "4294967296", "0"})
+    EXPECT_FALSE(ParseWindowId(bad, id)) << bad;
+}
+
 TEST(CommandLineTest, SwitchesLeftOverKeepTheWindowsRules) {
   EXPECT_EQ(ChooseMode(ParseCommandLine({"--", "/s"}).Switches), rmSaver);
   EXPECT_EQ(ChooseMode(ParseCommandLine({"-A", "/S"}).Switches), rmPassword);
@@ -65,9 +275,24 @@ TEST(CommandLineTest, SwitchesLeftOverKeepTheWindowsRules) {
 TEST(CommandLineTest, UsageListsEveryOptionAndTheSwitches) {
   const std::string u = UsageText();
   EXPECT_EQ(u.rfind("Usage: pelgrim-saver ", 0), 0u);
+  // A long help text goes on over indented lines.
+  std::string flat;
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (u[i] != '\n') {
+      flat += u[i];
+      continue;
+    }
+    size_t next = u.find_first_not_of(' ', i + 1);
+    if (next != std::string::npos && next - i - 1 >= 16) {
+      flat += ' ';
+      i = next - 1;
+    } else {
+      flat += '\n';
+    }
+  }
   for (const TCommandOption& o : CommandOptions()) {
-    EXPECT_NE(u.find(std::string("  ") + o.Name), std::string::npos) << o.Name;
-    EXPECT_NE(u.find(o.Help), std::string::npos) << o.Name;
+    EXPECT_NE(u.find(std::string("\n  ") + o.Name + " "), std::string::npos) << o.Name;
+    EXPECT_NE(flat.find(o.Help), std::string::npos) << o.Name;
   }
   for (const char* s : {"/S", "/C", "/P", "/A", "pelgrim-saver.INI"})
     EXPECT_NE(u.find(s), std::string::npos) << s;

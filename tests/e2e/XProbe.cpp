@@ -5,6 +5,16 @@
 //   xprobe changes N MS     "changes=K ms=T": of N screenshots MS apart, how many differ from
 //                           the one before, and the milliseconds the series took
 //   xprobe windows          "windows=K": mapped top-level windows
+//   xprobe host WxH+X+Y [shot]
+//                           a host's window, as XScreenSaver makes one for a hack: it holds
+//                           the input, and with "shot" carries a screenshot of the whole
+//                           screen in ShotPattern as XScreenSaver stores one. Prints
+//                           "window=ID", then takes lines on standard input: "resize W H",
+//                           "destroy" (each answered "done"); ends at the input's end
+//   xprobe window-compare ID DX DY shot|root|black
+//                           "equal=N total=M": pixels of window ID equal to the pattern (the
+//                           shot's or the root's) at (x + DX, y + DY), or black
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
@@ -23,9 +33,16 @@ uint32_t Pattern(int x, int y) {
          static_cast<uint32_t>((x ^ y) & 0xFF);
 }
 
-std::vector<uint32_t> Snap(Display* d, int w, int h) {
+// The screenshot's picture: unlike the root's, so that a test tells which
+// one a hack shows.
+uint32_t ShotPattern(int x, int y) {
+  return Pattern(x, y) ^ 0x00A05AC3;
+}
+
+std::vector<uint32_t> Snap(Display* d, int w, int h, Window win = None) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
+  XImage* img =
+      XGetImage(d, win != None ? win : DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
   if (img == nullptr) return {};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -92,6 +109,65 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_MONOTONIC, &t1);
     const long took = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
     std::printf("changes=%d ms=%ld\n", changes, took);
+  } else if (cmd == "host" && argc >= 3) {
+    int x = 0, y = 0;
+    unsigned ww = 0, wh = 0;
+    if (!(XParseGeometry(argv[2], &x, &y, &ww, &wh) & (WidthValue | HeightValue))) return 2;
+    const Window root = DefaultRootWindow(d);
+    XSetWindowAttributes sa{};
+    sa.background_pixel = 0x203040;
+    sa.override_redirect = True;
+    Window win = XCreateWindow(d, root, x, y, ww, wh, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWBackPixel | CWOverrideRedirect, &sa);
+    // The input is the host's: only one client may take presses.
+    XSelectInput(d, win, ButtonPressMask | ButtonReleaseMask | KeyPressMask | PointerMotionMask);
+    if (argc >= 4 && std::string(argv[3]) == "shot") {
+      Pixmap pm = XCreatePixmap(d, root, w, h, DefaultDepth(d, scr));
+      XImage* img = XCreateImage(d, DefaultVisual(d, scr), DefaultDepth(d, scr), ZPixmap, 0,
+                                 nullptr, w, h, 32, 0);
+      img->data = static_cast<char*>(std::malloc(static_cast<size_t>(img->bytes_per_line) * h));
+      for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) XPutPixel(img, px, py, ShotPattern(px, py));
+      GC gc = XCreateGC(d, pm, 0, nullptr);
+      XPutImage(d, pm, gc, img, 0, 0, 0, 0, w, h);
+      XFreeGC(d, gc);
+      XDestroyImage(img);
+      const Atom prop = XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False);
+      XChangeProperty(d, win, prop, XA_PIXMAP, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&pm), 1);
+    }
+    XMapRaised(d, win);
+    XSync(d, False);
+    std::printf("window=0x%lx\n", win);
+    std::fflush(stdout);
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, stdin) != nullptr) {
+      unsigned nw = 0, nh = 0;
+      if (std::sscanf(buf, "resize %u %u", &nw, &nh) == 2) {
+        XResizeWindow(d, win, nw, nh);
+      } else if (std::string(buf).rfind("destroy", 0) == 0) {
+        XDestroyWindow(d, win);
+      }
+      XSync(d, False);
+      std::printf("done\n");
+      std::fflush(stdout);
+    }
+  } else if (cmd == "window-compare" && argc >= 6) {
+    const Window win = std::strtoul(argv[2], nullptr, 0);
+    const int dx = std::atoi(argv[3]), dy = std::atoi(argv[4]);
+    const std::string what = argv[5];
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, win, &a)) return 3;
+    auto px = Snap(d, a.width, a.height, win);
+    size_t equal = 0;
+    for (int y = 0; y < a.height && !px.empty(); ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const uint32_t want = what == "shot"   ? ShotPattern(x + dx, y + dy)
+                              : what == "root" ? Pattern(x + dx, y + dy)
+                                               : 0;
+        equal += px[static_cast<size_t>(y) * a.width + x] == want;
+      }
+    std::printf("equal=%zu total=%zu\n", equal, static_cast<size_t>(a.width) * a.height);
   } else if (cmd == "windows") {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;

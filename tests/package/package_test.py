@@ -3,14 +3,17 @@
 fields and file list, its contents, and the program installed from it into a
 scratch root with dpkg (its dependencies checked against this machine), run
 as root and, for the per-user settings, as the ordinary user nobody on the
-private Xvfb of scripts/test.sh.
+private Xvfb of scripts/test.sh; and the installed hack run by Debian's own
+XScreenSaver and xsecurelock as nobody, set up as the README says.
 
     package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
+                         --probe build/tests/e2e/xprobe
 """
 import argparse
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -21,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from e2e_common import SKIP, Failure, ProcessRig, check, read_settings, run_case  # noqa: E402
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
+from hack import SHOWN, SPRITES, Host  # noqa: E402
 
 BOX_TITLE = "^Pelgrimセーバー$"
 SAVER_TITLE = "^PgSaver$"
@@ -38,7 +42,7 @@ LINKS = {
     "usr/share/man/man6/pelgrim.6.gz": "pelgrim-saver.6.gz",
 }
 # Libraries the program links; the package must ask for each.
-LINKED = ("libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0", "libx11-6", "libxrandr2")
+LINKED = ("libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0", "libx11-6", "libxext6", "libxrandr2")
 
 
 def run(*args, **kw):
@@ -72,9 +76,9 @@ class PackageRig(ProcessRig):
     """The package installed with dpkg into a scratch root of its own, and the
     program started from there as root or as nobody."""
 
-    def __init__(self, deb, exe):
+    def __init__(self, deb, exe, probe):
         super().__init__("pg-package-")
-        self.deb, self.built = deb, exe
+        self.deb, self.built, self.probe = deb, exe, probe
         os.chmod(self.dir, 0o755)  # nobody runs the program from inside it
         self.root = os.path.join(self.dir, "root")
         self.exe = os.path.join(self.root, "usr", "bin", "pelgrim-saver")
@@ -114,10 +118,44 @@ class PackageRig(ProcessRig):
                                                   "nobody", 0o700)
 
     def start(self, *args):
-        argv = [self.exe, *args]
+        return self.spawn(self.as_user([self.exe, *args]))
+
+    def as_user(self, argv):
         if self.user:
             argv = ["setpriv", "--reuid=" + self.user, "--regid=nogroup", "--clear-groups"] + argv
-        return self.spawn(argv)
+        return argv
+
+    def probe_value(self, *args):
+        out = self.x(self.probe, *args)
+        return {k: int(v) for k, v in (f.split("=") for f in out.split())}
+
+    def hack_pids(self):
+        """The processes that run the installed program (a hack), by their
+        executable; a process that has ended reads as none."""
+        exe = os.path.realpath(self.exe)
+        pids = []
+        for d in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink("/proc/%s/exe" % d) == exe:
+                    pids.append(int(d))
+            except OSError:
+                pass
+        return pids
+
+    def wait_for(self, what, cond, within):
+        deadline = time.time() + within
+        while not cond():
+            check(time.time() < deadline, "%s within %d s" % (what, within))
+            time.sleep(0.1)
+
+    def close(self):
+        # Hacks whose host was ended by force are this test's to end.
+        for pid in self.hack_pids():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        super().close()
 
     def window(self, p, title, timeout=15):
         deadline = time.time() + timeout
@@ -212,7 +250,8 @@ def case_contents(rig):
     man = os.path.join(share, "man", "man6", "pelgrim-saver.6.gz")
     r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
     check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
-    for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME"):
+    for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME", "--root",
+                 "--window-id", "--interval", "--mana", "SIGTERM"):
         check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
 
 
@@ -294,6 +333,125 @@ def case_settings_nowhere_to_write(rig):
     check(not os.listdir(home), "something was written: %r" % os.listdir(home))
 
 
+# ~/.xscreensaver as the README ("Turning it on in XScreenSaver and
+# xsecurelock") has users make it: the one hack chosen.
+README_XSCREENSAVER = "mode:      one\nselected:  0\nprograms:  %s --root \\n\\\n\n"
+# What keeps a test's XScreenSaver quick and quiet: no fading, no splash, no
+# lock, no blanking of its own before the test asks.
+QUIET_XSCREENSAVER = "fade: False\nunfade: False\nsplash: False\nlock: False\ntimeout: 0:30:00\n"
+
+
+def nobody_home(rig, command):
+    """A home of nobody's with the README's ~/.xscreensaver for command."""
+    home = rig.folder("home", "nobody")
+    rig.as_nobody(home)
+    path = os.path.join(home, ".xscreensaver")
+    with open(path, "w") as f:
+        f.write(README_XSCREENSAVER % command + QUIET_XSCREENSAVER)
+    shutil.chown(path, "nobody")
+    return home
+
+
+def paint_root(rig):
+    """The root painted with xprobe's pattern, kept while the test runs."""
+    holder = subprocess.Popen([rig.probe, "hold"], env=rig.env, stdout=subprocess.PIPE, text=True)
+    rig.procs.append(holder)
+    check(holder.stdout.readline().strip() == "ready", "could not paint the root")
+
+
+def xscreensaver_command(rig, *args):
+    return subprocess.run(rig.as_user(["xscreensaver-command", *args]), env=rig.env,
+                          capture_output=True, text=True, timeout=15)
+
+
+def case_xscreensaver_runs_the_hack(rig):
+    rig.install()
+    hack = os.path.join(rig.root, "usr", "libexec", "xscreensaver", "pelgrim")
+    # The README's line names the hack as XScreenSaver finds it, in its own
+    # hack folder first, then along $PATH: this test's copy is found there
+    # unless the machine has the package installed for real.
+    system = os.path.exists("/usr/libexec/xscreensaver/pelgrim")
+    nobody_home(rig, hack if system else "pelgrim")
+    rig.env["PATH"] = os.path.dirname(hack) + ":" + rig.env.get("PATH", "/usr/bin:/bin")
+    paint_root(rig)
+    log = open(os.path.join(rig.dir, "xscreensaver.log"), "w")
+    xss = subprocess.Popen(rig.as_user(["xscreensaver", "-no-splash", "-verbose"]), env=rig.env,
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    rig.procs.append(xss)
+    try:
+        rig.wait_for("XScreenSaver did not answer",
+                     lambda: xss.poll() is None and xscreensaver_command(rig, "-time").returncode == 0,
+                     15)
+        # An activation may come before the daemon takes commands: asked
+        # again until the hack runs.
+        deadline = time.time() + 20
+        while not rig.hack_pids():
+            check(xss.poll() is None, "XScreenSaver ended")
+            check(time.time() < deadline, "XScreenSaver started no hack")
+            xscreensaver_command(rig, "-activate")
+            for _ in range(20):
+                if rig.hack_pids():
+                    break
+                time.sleep(0.1)
+        # XScreenSaver's screenshot of the painted desktop, with sprites.
+        def shown():
+            c = rig.probe_value("compare")
+            return c["equal"] > SHOWN * c["total"] and c["total"] - c["equal"] > SPRITES
+        rig.wait_for("the screen never showed the desktop with sprites", shown, 15)
+        time.sleep(1.0)  # enemies in the picture too
+        rig.x("import", "-window", "root", os.path.abspath("xscreensaver_active.png"),
+              check_rc=True)
+        check(xscreensaver_command(rig, "-deactivate").returncode == 0, "-deactivate failed")
+        rig.wait_for("the hack did not end on deactivation", lambda: not rig.hack_pids(), 10)
+    finally:
+        xscreensaver_command(rig, "-exit")
+        try:
+            xss.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            # Asked so, it still ends its helpers and gives the screen back.
+            xss.terminate()
+            xss.wait(timeout=10)
+        log.close()
+    with open(log.name) as f:
+        text = f.read()
+    check("crashed" not in text, "XScreenSaver saw the hack crash:\n%s" % text[-2000:])
+
+
+def case_xsecurelock_runs_the_hack(rig):
+    rig.install()
+    home = nobody_home(rig, "pelgrim")
+    rig.env["XSECURELOCK_XSCREENSAVER_PATH"] = os.path.join(rig.root, "usr", "libexec",
+                                                            "xscreensaver")
+    # A locker's window covers the screen and carries no screenshot: the
+    # hack has no desktop to show and draws over black, not over the window
+    # it would copy from the screen.
+    paint_root(rig)
+    host = Host(rig, "1920x1080+0+0", shot=False)
+    rig.env["XSCREENSAVER_WINDOW"] = host.id
+    # With the README's ~/.xscreensaver, then without one, when the module
+    # runs every hack of the folder, the package's only, with "-root".
+    for with_file in (True, False):
+        if not with_file:
+            os.remove(os.path.join(home, ".xscreensaver"))
+        saver = subprocess.Popen(rig.as_user(["/usr/libexec/xsecurelock/saver_xscreensaver"]),
+                                 env=rig.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+        rig.procs.append(saver)
+        what = "with ~/.xscreensaver" if with_file else "without ~/.xscreensaver"
+
+        def shown():
+            check(saver.poll() is None, "%s: the module ended: %r" % (what, rig.output(saver)))
+            v = rig.probe_value("window-compare", host.id, "0", "0", "black")
+            return v["equal"] > SHOWN * v["total"] and v["total"] - v["equal"] > SPRITES
+        rig.wait_for("%s: the window never showed the desktop with sprites" % what, shown, 15)
+        if with_file:
+            host.snapshot("xsecurelock_hack.png")
+        # The locker ends its saver's whole group.
+        os.killpg(saver.pid, signal.SIGTERM)
+        rig.wait_for("%s: the hack did not end" % what, lambda: not rig.hack_pids(), 10)
+        saver.wait(timeout=5)
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
 
 
@@ -302,12 +460,17 @@ def main():
     ap.add_argument("case", choices=sorted(CASES))
     ap.add_argument("--deb", required=True)
     ap.add_argument("--exe", required=True)
+    ap.add_argument("--probe", required=True)
     a = ap.parse_args()
     if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
         print("needs root, to install into a scratch root and to run as nobody: skipped")
         return SKIP
     tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
-    return run_case(a.case, PackageRig(a.deb, a.exe), CASES[a.case], tools=tools)
+    if a.case.startswith("xscreensaver"):
+        tools += ("xscreensaver", "xscreensaver-command", "import")
+    if a.case.startswith("xsecurelock"):
+        tools += ("xrdb", "import")
+    return run_case(a.case, PackageRig(a.deb, a.exe, a.probe), CASES[a.case], tools=tools)
 
 
 if __name__ == "__main__":

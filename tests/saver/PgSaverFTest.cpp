@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "app/Main.h"
 #include "settings/Settings.h"
@@ -28,7 +31,8 @@ struct TFrame {
 // The real saver, with each frame of its loop observed as it is presented.
 class TTestSaver : public TPgSaver {
  public:
-  explicit TTestSaver(THeadlessServices& E) : Env(E) {
+  explicit TTestSaver(THeadlessServices& E, const TSaverOptions& Options = {})
+      : TPgSaver(nullptr, Options), Env(E) {
     Env.Application.OnPresent = [this](THeadlessWindow&, const TBitmap&,
                                        std::span<const TRect> Rects) {
       // The first paint shows the desktop before the loop starts.
@@ -74,8 +78,8 @@ class PgSaverFTest : public ::testing::Test {
     FillPattern(Desktop, 160, 120);
     Env.Desktop.SetImage(Desktop);
   }
-  void Open() {
-    Saver = std::make_unique<TTestSaver>(Env);
+  void Open(const TSaverOptions& Options = {}) {
+    Saver = std::make_unique<TTestSaver>(Env, Options);
     std::string error;
     ASSERT_TRUE(Saver->Open(error)) << error;
   }
@@ -372,6 +376,171 @@ TEST_F(PgSaverFTest, FullFramesOnRequestRestoreAndPresentEverything) {
   Env.Application.Run();
   ASSERT_EQ(Saver->Frames.size(), 21u);
   for (const TFrame& f : Saver->Frames) EXPECT_EQ(f.Rects, std::vector<TRect>{Rect(0, 0, 160, 120)});
+}
+
+TSaverOptions Hosted() {
+  TSaverOptions o;
+  o.Hosted = true;
+  return o;
+}
+
+THeadlessMessage CloseMessage() {
+  THeadlessMessage m;
+  m.Kind = THeadlessMessage::hmClose;
+  return m;
+}
+
+// The settings file's bytes, or nothing when there is none.
+std::optional<std::string> FileBytes(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PutFile(const std::filesystem::path& File, const std::string& Bytes) {
+  std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+const std::string IniSection =
+    "[Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1]\r\n";
+const std::string IniMana = "\x83\x7D\x83\x69";
+
+// A host owns the session: the saver in its window leaves the cursor alone,
+// runs on through every kind of input, and leaves even a settings file it
+// had to repair as it was, until the host closes the window.
+TEST_F(PgSaverFTest, HostedSaverLeavesCursorInputAndSettingsToTheHost) {
+  const std::string bad = IniSection + "INTERVAL=0\r\n" + IniMana + "=1\r\n";
+  PutFile(SettingsPath(), bad);
+  Open(Hosted());
+  EXPECT_EQ(Env.Application.CursorCount, 0);
+  EXPECT_EQ(Saver->Game().Interval, 50) << "the saver's rule, without its repair";
+  EXPECT_EQ(Saver->Game().ManaTotal, 50);
+  for (uint64_t t = 20; t < 400; t += 40)
+    Env.Application.PostAfter(t, THeadlessMessage::MouseMove(static_cast<int32_t>(t), 3));
+  Env.Application.PostAfter(130, THeadlessMessage::KeyDown('Q'));
+  Env.Application.PostAfter(170, THeadlessMessage::KeyDown(13));
+  Env.Application.PostAfter(260, THeadlessMessage::Click());
+  Env.Application.PostAfter(520, CloseMessage());
+  Env.Application.Run();
+  EXPECT_EQ(Env.Clock.Elapsed, 520u) << "only the close ended it";
+  ASSERT_EQ(Saver->Frames.size(), 11u);
+  for (const TFrame& f : Saver->Frames) EXPECT_EQ(f.Cursor, 0);
+  EXPECT_EQ(Env.Application.CursorCount, 0);
+  EXPECT_TRUE(Window().Closed);
+  EXPECT_EQ(FileBytes(SettingsPath()), bad) << "the file is the user's own saver's to repair";
+}
+
+// Values given on the command line stand in for the file's; what they leave
+// out comes from the file, repaired there only when the saver is not hosted.
+TEST_F(PgSaverFTest, OptionsStandInForTheSettingsFile) {
+  const std::string slow = IniSection + "INTERVAL=500\r\n" + IniMana + "=7\r\n";
+  const std::string bad = IniSection + "INTERVAL=0\r\n" + IniMana + "=60\r\n";
+  struct TCase {
+    const char* What;
+    bool Hosted;
+    std::optional<int32_t> Interval, Mana;
+    std::optional<std::string> File;  // before; nothing: no file
+    int32_t WantInterval, WantMana;
+    bool Repaired;  // the file holds 50 and 50 afterwards
+  };
+  const TCase cases[] = {
+      {"both given: the file is not read", false, 30, 70, slow, 30, 70, false},
+      {"both given, no file: none is made", false, 30, 70, std::nullopt, 30, 70, false},
+      {"hosted, interval given", true, 30, std::nullopt, slow, 30, 7, false},
+      {"hosted, mana given", true, std::nullopt, 70, slow, 500, 70, false},
+      {"hosted, bad file", true, 40, std::nullopt, bad, 40, 50, false},
+      {"hosted, no file", true, std::nullopt, std::nullopt, std::nullopt, 50, 50, false},
+      {"the saver, mana given, bad file", false, std::nullopt, 70, bad, 50, 70, true},
+  };
+  for (const TCase& c : cases) {
+    THeadlessServices env;
+    env.Desktop.SetImage(Desktop);
+    const std::filesystem::path ini = SettingsPath();
+    if (c.File) PutFile(ini, *c.File);
+    TSaverOptions o;
+    o.Hosted = c.Hosted;
+    o.Interval = c.Interval;
+    o.Mana = c.Mana;
+    TTestSaver saver(env, o);
+    std::string error;
+    ASSERT_TRUE(saver.Open(error)) << error;
+    EXPECT_EQ(saver.Game().Interval, c.WantInterval) << c.What;
+    EXPECT_EQ(saver.Game().ManaTotal, c.WantMana) << c.What;
+    if (c.Repaired)
+      EXPECT_EQ(FileBytes(ini), IniSection + "INTERVAL=50\r\n" + IniMana + "=50\r\n") << c.What;
+    else
+      EXPECT_EQ(FileBytes(ini), c.File) << c.What;
+    // The frames keep the interval given.
+    env.Application.PostAfter(static_cast<uint64_t>(c.WantInterval) * 2 + 1, CloseMessage());
+    env.Application.Run();
+    ASSERT_EQ(saver.Frames.size(), 3u) << c.What;
+    EXPECT_EQ(saver.Frames[1].Start - saver.Frames[0].Start, static_cast<uint32_t>(c.WantInterval))
+        << c.What;
+  }
+}
+
+// A host may change its window's size (a resized preview, a screen that
+// changed its mode); the hosted saver then starts a new world that fills the
+// window, over a new copy of the desktop at that size.
+TEST_F(PgSaverFTest, HostedWorldFollowsTheWindowsSize) {
+  Env.Application.WindowsLendPixels = true;
+  Open(Hosted());
+  TBitmap larger;
+  FillPattern(larger, 200, 150);
+  size_t resizedAt = 0;
+  Saver->AfterFrame = [&](size_t f) {
+    if (f == 4)
+      Env.Application.Post(THeadlessMessage::Run([&] {
+        // The host's window is the screen: both change together.
+        Env.Desktop.SetImage(larger);
+        Window().Resize(200, 150);
+        resizedAt = Saver->Frames.size();
+      }));
+    if (f == 9) Env.Application.Post(CloseMessage());
+  };
+  Env.Application.Run();
+  ASSERT_EQ(Saver->Frames.size(), 10u);
+  ASSERT_EQ(resizedAt, 5u);
+  TGame& g = Saver->Game();
+  EXPECT_EQ(g.ScreenW, 200);
+  EXPECT_EQ(g.ScreenH, 150);
+  EXPECT_TRUE(SamePixels(*g.Background, larger)) << "a new copy of the desktop";
+  EXPECT_EQ(Saver->Frames[5].Rects, std::vector<TRect>{Rect(0, 0, 200, 150)});
+  EXPECT_NE(Saver->Frames[7].Rects, std::vector<TRect>{Rect(0, 0, 200, 150)});
+  EXPECT_EQ(Env.Desktop.Copies, 2);
+  const TBitmap& screen = Window().Screen;
+  ASSERT_EQ(screen.Width(), 200);
+  for (int32_t y = 0; y < screen.Height(); ++y)
+    for (int32_t x = 0; x < screen.Width(); ++x)
+      ASSERT_NE(screen.ScanLine(y)[x], THeadlessWindow::FreshPixel) << x << "," << y;
+  EXPECT_EQ(g.Counters.Ticks, 5) << "a new world, ticking from the resize on";
+}
+
+// The hosted saver through its entry: no instance guard (a host runs one
+// saver per screen, and previews beside them), the options given, and the
+// settings file left alone.
+TEST(PgSaverRunTest, HostedSaverRunsBesideOthersAndWritesNothing) {
+  THeadlessServices env;
+  TBitmap desktop;
+  FillPattern(desktop, 320, 240);
+  env.Desktop.SetImage(desktop);
+  env.Guard.Held = {GuardName};  // another copy runs
+  int frames = 0;
+  env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap&, std::span<const TRect>) {
+    ++frames;
+  };
+  THeadlessMessage close;
+  close.Kind = THeadlessMessage::hmClose;
+  env.Application.PostAfter(1000, close);
+  TSaverOptions o;
+  o.Hosted = true;
+  o.Interval = 100;
+  EXPECT_EQ(RunHostedSaver(env.Table(), DefaultModeForms(o)), 0);
+  EXPECT_EQ(frames, 1 + 10) << "the first paint, then frames of 100 ms until the close";
+  EXPECT_EQ(env.Application.CursorCount, 0);
+  EXPECT_FALSE(env.Application.HiddenFromTaskbar) << "the window is the host's";
+  EXPECT_FALSE(std::filesystem::exists(env.Folder / "Pelgrim.INI"));
+  EXPECT_EQ(env.Application.MainWindow, nullptr);
 }
 
 // The whole program in saver mode through the entry: desktop image in,

@@ -74,17 +74,18 @@ struct TSaverCase {
   bool Rewritten;          // both keys reset to 50
 };
 
+const TSaverCase SaverCases[] = {
+    {"large values used as read", "INTERVAL=500\r\n" + Mana + "=7\r\n", 500, 7, false},
+    {"smallest valid values", "INTERVAL=1\r\n" + Mana + "=5\r\n", 1, 5, false},
+    {"interval 0", "INTERVAL=0\r\n" + Mana + "=60\r\n", 50, 50, true},
+    {"negative interval", "INTERVAL=-3\r\n" + Mana + "=60\r\n", 50, 50, true},
+    {"mana 4", "INTERVAL=80\r\n" + Mana + "=4\r\n", 50, 50, true},
+    {"letters after the number", "INTERVAL=80ms\r\n" + Mana + "=60\r\n", 80, 60, false},
+    {"dialog keys only", "INTERVAL=80\r\n" + DialogMana + "=30\r\n", 50, 50, true},
+};
+
 TEST_F(SettingsTest, SaverReadRepairsValuesBelowItsMinimum) {
-  const TSaverCase cases[] = {
-      {"large values used as read", "INTERVAL=500\r\n" + Mana + "=7\r\n", 500, 7, false},
-      {"smallest valid values", "INTERVAL=1\r\n" + Mana + "=5\r\n", 1, 5, false},
-      {"interval 0", "INTERVAL=0\r\n" + Mana + "=60\r\n", 50, 50, true},
-      {"negative interval", "INTERVAL=-3\r\n" + Mana + "=60\r\n", 50, 50, true},
-      {"mana 4", "INTERVAL=80\r\n" + Mana + "=4\r\n", 50, 50, true},
-      {"letters after the number", "INTERVAL=80ms\r\n" + Mana + "=60\r\n", 80, 60, false},
-      {"dialog keys only", "INTERVAL=80\r\n" + DialogMana + "=30\r\n", 50, 50, true},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : SaverCases) {
     Put(Section + c.Entries);
     TSettingsValues v = ReadSaverSettings();
     EXPECT_EQ(v.Interval, c.Interval) << c.What;
@@ -98,6 +99,21 @@ TEST_F(SettingsTest, SaverReadRepairsValuesBelowItsMinimum) {
   }
   // The dialog's own mana key survives the repair.
   EXPECT_EQ(Get(), Section + "INTERVAL=50\r\n" + DialogMana + "=30\r\n" + Mana + "=50\r\n");
+}
+
+TEST_F(SettingsTest, ReadOnlySaverReadKeepsTheSaversRuleButNeverWrites) {
+  for (const auto& c : SaverCases) {
+    Put(Section + c.Entries);
+    TSettingsValues v = ReadSaverSettingsReadOnly();
+    EXPECT_EQ(v.Interval, c.Interval) << c.What;
+    EXPECT_EQ(v.Mana, c.Mana) << c.What;
+    EXPECT_EQ(Get(), Section + c.Entries) << c.What;
+  }
+  fs::remove(Ini());
+  TSettingsValues v = ReadSaverSettingsReadOnly();
+  EXPECT_EQ(v.Interval, 50);
+  EXPECT_EQ(v.Mana, 50);
+  EXPECT_FALSE(fs::exists(Ini()));
 }
 
 TEST_F(SettingsTest, DialogReadClampsEachValueAloneAndNeverWrites) {
@@ -274,8 +290,9 @@ TEST_F(InstalledSettingsTest, SaverRepairWritesThePerUserFileInTheSameFormat) {
   EXPECT_EQ(v.Mana, 7);
 }
 
-TEST_F(InstalledSettingsTest, DialogReadMakesNothingAndItsWriteMakesTheFolder) {
+TEST_F(InstalledSettingsTest, ReadsMakeNothingAndTheDialogsWriteMakesTheFolder) {
   EXPECT_EQ(ReadDialogSettings().Interval, 50);
+  EXPECT_EQ(ReadSaverSettingsReadOnly().Interval, 50);
   EXPECT_FALSE(fs::exists(User().parent_path()));
   EXPECT_TRUE(WriteDialogSettings(80, 30));
   EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=30\r\n" + Mana + "=30\r\n");

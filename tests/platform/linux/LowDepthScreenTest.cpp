@@ -1,12 +1,16 @@
 // The desktop copy and the present on a 16-bit screen, where neither can move
 // words as they stand: each test runs a private Xvfb of that depth.
 #include "platform/linux/DesktopCapture.h"
+#include "platform/linux/HostPicture.h"
+#include "platform/linux/HostWindow.h"
+#include "platform/linux/LinuxApplication.h"
 #include "platform/linux/SdlSaverWindow.h"
 
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -110,4 +114,70 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
     for (int x = 0; x < kW; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
   XDestroyImage(img);
   EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// A form's events, of which the window here only needs a place to send them.
+class TQuietEvents : public TWindowEvents {
+ public:
+  void WindowActivate() override {}
+  void WindowPaint() override {}
+  void WindowMouseMove(TShiftState, int32_t, int32_t) override {}
+  void WindowKeyDown(uint16_t&, TShiftState) override {}
+  void WindowClick() override {}
+  void WindowClose(TCloseAction&) override {}
+};
+
+}  // namespace
+
+// As a hack: the host's 16-bit window lends no pixels and is drawn in its
+// own format, and XScreenSaver's screenshot on it is read as words.
+TEST_F(LowDepthScreenTest, HostWindowAndItsScreenshotAreConverted) {
+  const Window w = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, 0, 0, 0);
+  Pixmap shot = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), kW, kH, 16);
+  {
+    XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, DefaultScreen(Dpy)), 16, ZPixmap, 0, nullptr,
+                               kW, kH, 16, 0);
+    img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * kH));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) XPutPixel(img, x, y, Pixel565(x, y));
+    GC gc = XCreateGC(Dpy, shot, 0, nullptr);
+    XPutImage(Dpy, shot, gc, img, 0, 0, 0, 0, kW, kH);
+    XFreeGC(Dpy, gc);
+    XDestroyImage(img);
+  }
+  XChangeProperty(Dpy, w, XInternAtom(Dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&shot), 1);
+  XMapWindow(Dpy, w);
+  XSync(Dpy, False);
+
+  TBitmap picture(kW, kH);
+  ASSERT_TRUE(CaptureHostPicture(Dpy, w, picture.ScanLine(0), kW, kH,
+                                 static_cast<size_t>(picture.Stride())));
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += picture.ScanLine(y)[x] != Word(Pixel565(x, y));
+  EXPECT_EQ(wrong, 0) << "the screenshot as words";
+
+  TLinuxApplication app;
+  TQuietEvents events;
+  {
+    THostWindow host(app, events, Dpy, w);
+    std::string error;
+    ASSERT_TRUE(host.Open(error)) << error;
+    TPixelBuffer lent;
+    EXPECT_FALSE(host.FramePixels(lent)) << "no pixels in the core's layout to lend";
+    const TRect all = Rect(0, 0, kW, kH);
+    host.PresentRects(picture, {&all, 1});
+  }
+  XImage* img = XGetImage(Dpy, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
+  XDestroyImage(img);
+  EXPECT_EQ(wrong, 0) << "the words back in the screen's format";
+  XFreePixmap(Dpy, shot);
+  XDestroyWindow(Dpy, w);
 }
