@@ -18,8 +18,12 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock
+  xscreensaver xsecurelock gifsicle
 )
+# Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
+# the README's animation, the rest takes the dialog's picture on a screen of
+# its own.
+PG_PICTURE_PACKAGES=(gifsicle xvfb xdotool imagemagick python3)
 # Everything scripts/test.sh needs for the Linux build and its tests.
 PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")
 # Packages of the Windows cross build and its tests under Wine (i386).

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes the README's two pictures from the built program, into OUTDIR
+# (default docs/, where the README finds them):
+#   pelgrim-saver.gif    the saver over the recorder's built-in desktop, a few
+#                        seconds of one game (pelgrim-record, cut and
+#                        optimised with gifsicle)
+#   settings-dialog.png  the settings dialog (pelgrim-saver /C) as it opens,
+#                        on a private Xvfb screen
+# Builds first (scripts/build.sh, without the sanitizer and Windows builds).
+#
+# PG_PICTURES_FROM=DIR takes pelgrim-record and pelgrim-saver from DIR, built
+# already, and builds nothing. PG_PICTURES_FIRST and PG_PICTURES_FRAMES pick
+# the game's frames the animation shows (for a quicker run, as the test's).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+# One game, chosen by looking: she walks and fires, then throws a fan of
+# homing bombs at the enemies on the rim, which fall in chains of blasts.
+SIZE=800x450
+SEED=33
+FIRST=${PG_PICTURES_FIRST:-480}
+FRAMES=${PG_PICTURES_FRAMES:-100}
+
+if ! [[ $FIRST =~ ^[0-9]{1,7}$ && $FRAMES =~ ^[0-9]{1,7}$ ]] || ((10#$FRAMES == 0)); then
+  echo "pictures.sh: PG_PICTURES_FIRST and PG_PICTURES_FRAMES take frame counts" >&2
+  exit 2
+fi
+FIRST=$((10#$FIRST))
+FRAMES=$((10#$FRAMES))
+# Folders given relative to where the script was started from.
+out=$(realpath -m "${1:-$ROOT/docs}")
+built=$(realpath -m "${PG_PICTURES_FROM:-$ROOT/build}")
+cd "$ROOT"
+
+[[ -n ${PG_PICTURES_FROM:-} ]] || PG_NO_ASAN=1 PG_NO_WIN32=1 "$ROOT/scripts/build.sh"
+ensure_packages "${PG_PICTURE_PACKAGES[@]}"
+for p in pelgrim-record pelgrim-saver; do
+  [[ -x $built/$p ]] || { echo "pictures.sh: no $built/$p" >&2; exit 1; }
+done
+work=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The animation: the recorder writes every frame from the first, each shown
+# for the saver's 50 ms, looping; gifsicle keeps those asked for, each whole
+# (-U), and stores only what changes between them (-O3).
+echo "== the animation"
+"$built/pelgrim-record" --size "$SIZE" --seed "$SEED" --frames $((FIRST + FRAMES)) \
+  --gif "$work/game.gif" 2>"$work/record.err" || { cat "$work/record.err" >&2; exit 1; }
+gifsicle -U "$work/game.gif" "#$FIRST-$((FIRST + FRAMES - 1))" -O3 \
+  -o "$work/pelgrim-saver.gif"
+
+# The dialog, on a screen of its own so that neither the user's desktop nor
+# its theme shows in the picture. -displayfd lets the server take a free
+# display number itself.
+echo "== the settings dialog"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+n=
+for _ in $(seq 100); do
+  n=$(tr -dc 0-9 <"$work/display")
+  [[ -n $n ]] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -n $n ]] || { echo "pictures.sh: could not start Xvfb" >&2; exit 1; }
+DISPLAY=":$n" python3 "$ROOT/tests/e2e/dialog_picture.py" --exe "$built/pelgrim-saver" \
+  "$work/settings-dialog.png"
+
+# Both or neither: a failure above leaves the pictures there were.
+mkdir -p "$out"
+mv "$work/pelgrim-saver.gif" "$work/settings-dialog.png" "$out/"
+for f in "$out/pelgrim-saver.gif" "$out/settings-dialog.png"; do
+  echo "$f: $(identify -format '%wx%h' "${f}[0]"), $(identify "$f" | wc -l) frame(s)," \
+    "$(stat -c %s "$f") bytes"
+done
