@@ -35,8 +35,6 @@ bool TXErrorTrap::Hit() {
   return GXError;
 }
 
-namespace {
-
 int MaskShift(unsigned long Mask) {
   int s = 0;
   while (Mask != 0 && (Mask & 1) == 0) {
@@ -45,6 +43,8 @@ int MaskShift(unsigned long Mask) {
   }
   return s;
 }
+
+namespace {
 
 // One channel scaled to 8 bits, for visuals of other depths than 24.
 uint32_t Channel(unsigned long Pixel, unsigned long Mask) {

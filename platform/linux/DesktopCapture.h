@@ -11,6 +11,9 @@ struct TScreenRect {
   int32_t X = 0, Y = 0, W = 0, H = 0;
 };
 
+// The place of a visual's channel mask's lowest bit (0 for an empty mask).
+int MaskShift(unsigned long Mask);
+
 // While it lives, X errors are noted instead of going to Xlib's default
 // handler, which ends the process: for requests that may fail for reasons
 // outside the program (a window or pixmap another client has just freed).

@@ -36,15 +36,6 @@ int HostErrors(Display* Dpy, XErrorEvent* E) {
   return GPreviousHandler != nullptr ? GPreviousHandler(Dpy, E) : 0;
 }
 
-int MaskShift(unsigned long Mask) {
-  int s = 0;
-  while (Mask != 0 && (Mask & 1) == 0) {
-    Mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
 // One 0x00RRGGBB word as a pixel of an image with other channel masks.
 unsigned long PixelOf(uint32_t Rgb, const XImage& Img) {
   auto channel = [](uint32_t v8, unsigned long Mask) -> unsigned long {
