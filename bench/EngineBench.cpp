@@ -1,5 +1,6 @@
 // Speed of the per-frame pixel work: restoring the frame from the desktop copy, and drawing
 // 200 sprites, each beside the bare memory traffic it cannot beat. Prints the ratios last.
+// Composing whole frames, dirty and full, is set beside a memcpy of the frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,10 +108,10 @@ void BM_DrawSprites(benchmark::State& state) {
       });
 }
 
-// A back buffer with 200 disc sprites on it and the frame's bookkeeping of where they were
+// A back buffer with Count disc sprites on it and the frame's bookkeeping of where they were
 // drawn, composed both ways as TGame::RunFrame composes the saver's frame, without the game.
 struct TComposer {
-  TComposer(TSize s, const TBitmap& Background)
+  TComposer(TSize s, const TBitmap& Background, int32_t Count)
       : Back(s.W, s.H), List(&Back.Canvas()), Bg(Background) {
     Back.Canvas().Draw(0, 0, Bg);
     TBitmap cell(SpriteSize, SpriteSize);
@@ -123,7 +124,7 @@ struct TComposer {
     List.Anims[1]->Add(1, 10);
     List.Anims[1]->Add(1, 10);
     std::mt19937 rng(3);
-    for (int i = 0; i < SpriteCount; ++i) {
+    for (int32_t i = 0; i < Count; ++i) {
       Home.emplace_back(int32_t(rng() % uint32_t(s.W - SpriteSize - Travel)),
                         int32_t(rng() % uint32_t(s.H - SpriteSize - Travel)));
       List.AddVector(1, Home.back().first, Home.back().second, 0, 0);
@@ -136,7 +137,7 @@ struct TComposer {
   // every eighth frame.
   void Step() {
     const int32_t d = int32_t(Frame++ % 8) * (Travel / 7);
-    for (int32_t i = 0; i < SpriteCount; ++i) {
+    for (int32_t i = 0; i < int32_t(Home.size()); ++i) {
       TShotRec* r = List.Get(i + 1);
       r->X = Home[size_t(i)].first + d;
       r->Y = Home[size_t(i)].second + d;
@@ -175,13 +176,15 @@ struct TComposer {
   int64_t Frame = 0;
 };
 
-// The frame's compose, restore and draw of 200 moving sprites, done the dirty way (ours)
-// and the full way, each beside a memcpy of the frame (baseline); all three alternately.
+// The frame's compose, restore and draw of moving sprites (200, and at 1080p also 50, about
+// as many records as the game keeps on such a screen), done the dirty way (ours) and the full
+// way, each beside a memcpy of the frame (baseline); all three alternately.
 void BM_ComposeFrame(benchmark::State& state) {
   using TClock = std::chrono::steady_clock;
   const TSize s = Sizes[state.range(0)];
+  const auto count = int32_t(state.range(1));
   auto background = Desktop(s);
-  TComposer dirty(s, *background), full(s, *background);
+  TComposer dirty(s, *background, count), full(s, *background, count);
   TClock::duration tDirty{}, tFull{}, tCopy{};
   int64_t rects = 0, area = 0;
   for (auto _ : state) {
@@ -219,7 +222,10 @@ void BM_ComposeFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSprites)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrame)
+    ->ArgsProduct({{0, 1}, {SpriteCount}})
+    ->Args({0, 50})
+    ->Unit(benchmark::kMicrosecond);
 
 // Passes every run to the console and keeps its time, for the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
