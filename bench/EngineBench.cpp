@@ -1,5 +1,6 @@
 // Speed of the per-frame pixel work: restoring the frame from the desktop copy, and drawing
 // 200 sprites, each beside the bare memory traffic it cannot beat. Prints the ratios last.
+// Composing whole frames, dirty and full, is set beside a memcpy of the frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/DirtyRects.h"
 #include "platform/graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
@@ -106,8 +108,124 @@ void BM_DrawSprites(benchmark::State& state) {
       });
 }
 
+// A back buffer with Count disc sprites on it and the frame's bookkeeping of where they were
+// drawn, composed both ways as TGame::RunFrame composes the saver's frame, without the game.
+struct TComposer {
+  TComposer(TSize s, const TBitmap& Background, int32_t Count)
+      : Back(s.W, s.H), List(&Back.Canvas()), Bg(Background) {
+    Back.Canvas().Draw(0, 0, Bg);
+    TBitmap cell(SpriteSize, SpriteSize);
+    for (int32_t y = 0; y < SpriteSize; ++y)
+      for (int32_t x = 0; x < SpriteSize; ++x) {
+        const int32_t dx = x - 32, dy = y - 32;
+        cell.Canvas().SetPixels(x, y, dx * dx + dy * dy < 30 * 30 ? 0x00204080 + x : 0x00FF00FF);
+      }
+    List.Images->Add(cell);
+    List.Anims[1]->Add(1, 10);
+    List.Anims[1]->Add(1, 10);
+    std::mt19937 rng(3);
+    for (int32_t i = 0; i < Count; ++i) {
+      Home.emplace_back(int32_t(rng() % uint32_t(s.W - SpriteSize - Travel)),
+                        int32_t(rng() % uint32_t(s.H - SpriteSize - Travel)));
+      List.AddVector(1, Home.back().first, Home.back().second, 0, 0);
+    }
+    for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(s.W, s.H);
+    List.Drawn = &Drawn;
+  }
+
+  // Every sprite a few pixels on from the last frame, as shots and enemies move, back home
+  // every eighth frame.
+  void Step() {
+    const int32_t d = int32_t(Frame++ % 8) * (Travel / 7);
+    for (int32_t i = 0; i < int32_t(Home.size()); ++i) {
+      TShotRec* r = List.Get(i + 1);
+      r->X = Home[size_t(i)].first + d;
+      r->Y = Home[size_t(i)].second + d;
+    }
+  }
+
+  // Restore where the last frame drew, draw, and the rectangles that changed: last frame's
+  // boxes and this one's.
+  void Dirty() {
+    LastDrawn.Add(Drawn);
+    Drawn.Clear();
+    for (const TRect& r : LastDrawn.Rects()) Back.Canvas().CopyRect(r, Bg.Canvas(), r);
+    List.Draw(0, 0);
+    Changed.Clear();
+    Changed.Add(LastDrawn);
+    Changed.Add(Drawn);
+    std::swap(Drawn, LastDrawn);
+    Drawn.Clear();
+  }
+
+  // The whole desktop restored, then the sprites drawn; the whole frame changed.
+  void Full() {
+    Drawn.Clear();
+    Back.Canvas().Draw(0, 0, Bg);
+    List.Draw(0, 0);
+    Changed.Clear();
+    Changed.AddAll();
+  }
+
+  static constexpr int32_t Travel = 21;
+  TBitmap Back;
+  TShotList List;
+  const TBitmap& Bg;
+  std::vector<std::pair<int32_t, int32_t>> Home;
+  TDirtyRects Drawn, LastDrawn, Changed;
+  int64_t Frame = 0;
+};
+
+// The frame's compose, restore and draw of moving sprites (200, and at 1080p also 50, about
+// as many records as the game keeps on such a screen), done the dirty way (ours) and the full
+// way, each beside a memcpy of the frame (baseline); all three alternately.
+void BM_ComposeFrame(benchmark::State& state) {
+  using TClock = std::chrono::steady_clock;
+  const TSize s = Sizes[state.range(0)];
+  const auto count = int32_t(state.range(1));
+  auto background = Desktop(s);
+  TComposer dirty(s, *background, count), full(s, *background, count);
+  TClock::duration tDirty{}, tFull{}, tCopy{};
+  int64_t rects = 0, area = 0;
+  for (auto _ : state) {
+    dirty.Step();
+    full.Step();
+    auto t0 = TClock::now();
+    dirty.Dirty();
+    benchmark::ClobberMemory();
+    auto t1 = TClock::now();
+    full.Full();
+    benchmark::ClobberMemory();
+    auto t2 = TClock::now();
+    // Into the full way's frame, which its next restore overwrites anyway: one frame less
+    // for the cache to hold.
+    std::memcpy(full.Back.ScanLine(0), background->ScanLine(0), size_t(s.W) * s.H * 4);
+    benchmark::ClobberMemory();
+    tDirty += t1 - t0;
+    tFull += t2 - t1;
+    tCopy += TClock::now() - t2;
+    rects += int64_t(dirty.Changed.Rects().size());
+    area += dirty.Changed.Area();
+  }
+  const double n = double(state.iterations());
+  auto us = [n](TClock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / n;
+  };
+  state.counters["ours_us"] = us(tDirty);
+  state.counters["baseline_us"] = us(tCopy);
+  state.counters["ratio"] = double(tDirty.count()) / double(tCopy.count());
+  state.counters["full_us"] = us(tFull);
+  state.counters["full_ratio"] = double(tFull.count()) / double(tCopy.count());
+  state.counters["rects"] = double(rects) / n;
+  state.counters["changed"] = double(area) / n / (double(s.W) * s.H);
+}
+
 BENCHMARK(BM_FrameCopy)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSprites)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrame)
+    ->ArgsProduct({{0, 1}, {SpriteCount}})
+    ->Args({0, 50})
+    ->Unit(benchmark::kMicrosecond);
 
 // Passes every run to the console and keeps its times, for the ratios at the end. With
 // repetitions the library adds aggregate rows; the median of the repetitions is kept then, as

@@ -1,6 +1,6 @@
-// The saver's frame at 1920 x 1080 in its steady state, its restore step alone,
-// the tick without its drawing step, and CollideShots against the lengths of
-// the two lists it pairs.
+// The saver's frame at 1920 x 1080 in its steady state, dirty and full, its
+// restore step alone, the tick without its drawing step, and CollideShots
+// against the lengths of the two lists it pairs.
 #include <benchmark/benchmark.h>
 
 #include "GameWorld.h"
@@ -30,6 +30,17 @@ void BM_Frame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the whole desktop restored and the whole screen given
+// back, as PELGRIM_FULL_FRAMES=1 runs it; BM_Frame is the dirty one.
+void BM_FullFrame(benchmark::State& state) {
+  auto w = SteadyWorld();
+  w->Game.DirtyFrames = false;
+  for (auto _ : state) w->Frame();
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond);
 
 // The frame's first step alone, so that the tick's share is the difference.
 void BM_RestoreBackBuffer(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // CPU cost of the running saver on Linux: the real program in saver mode on
 // the current X display, measured for a stretch of wall time after a warm-up.
-// Prints the whole process's CPU seconds per wall second and the share of it
-// spent presenting frames. Run through bench/saver_cpu.sh for a private Xvfb.
+// Prints the whole process's CPU seconds per wall second, the share of it
+// spent presenting frames, and what the frame itself (restore, tick, draw)
+// costs. Run through bench/saver_cpu.sh for a private Xvfb.
 //   pelgrim-saver-cpu [WARMUP_S [MEASURE_S]]
 #include <SDL.h>
 #include <sys/resource.h>
@@ -32,6 +33,11 @@ double ProcessCpu() {
 struct TStats {
   double Warmup = 2, Measure = 10;
   double Start = -1, StartCpu = 0, PresentCpu = 0, End = -1, EndCpu = 0;
+  // The frame loop's thread CPU time at its last call into a clock or input
+  // service, which is where a frame's own work begins: after the clock read
+  // that starts the frame and the pad's poll, nothing but the frame runs
+  // until the present.
+  double LastServiceCall = 0, FrameCpu = 0;
   long Frames = 0;
   double Began = Now(CLOCK_MONOTONIC);
 };
@@ -59,6 +65,7 @@ class TTimedWindow : public TNativeWindow {
     FInner->PresentRects(B, Rects);
     if (measuring) {
       FS.PresentCpu += Now(CLOCK_THREAD_CPUTIME_ID) - t0;
+      FS.FrameCpu += t0 - FS.LastServiceCall;
       ++FS.Frames;
     }
     if (FS.Start >= 0 && FS.End < 0 && wall - FS.Start >= FS.Measure) {
@@ -74,6 +81,56 @@ class TTimedWindow : public TNativeWindow {
 
  private:
   std::unique_ptr<TNativeWindow> FInner;
+  TStats& FS;
+};
+
+// The clock, key state and joystick as the saver has them, each call
+// stamped with the thread's CPU time.
+class TStampedClock : public TClockService {
+ public:
+  TStampedClock(TClockService& Inner, TStats& S) : FInner(Inner), FS(S) {}
+  uint32_t GetTickCount() override {
+    const uint32_t t = FInner.GetTickCount();
+    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    return t;
+  }
+  uint64_t ClockSeed() override { return FInner.ClockSeed(); }
+
+ private:
+  TClockService& FInner;
+  TStats& FS;
+};
+
+class TStampedKeyState : public TKeyStateService {
+ public:
+  TStampedKeyState(TKeyStateService& Inner, TStats& S) : FInner(Inner), FS(S) {}
+  bool IsKeyDown(uint16_t VKey) override {
+    const bool down = FInner.IsKeyDown(VKey);
+    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    return down;
+  }
+
+ private:
+  TKeyStateService& FInner;
+  TStats& FS;
+};
+
+class TStampedJoystick : public TJoystickService {
+ public:
+  TStampedJoystick(TJoystickService& Inner, TStats& S) : FInner(Inner), FS(S) {}
+  bool GetRange(uint32_t JoyID, TJoyRange& Range) override {
+    const bool ok = FInner.GetRange(JoyID, Range);
+    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    return ok;
+  }
+  bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override {
+    const bool ok = FInner.GetPosition(JoyID, Position);
+    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    return ok;
+  }
+
+ private:
+  TJoystickService& FInner;
   TStats& FS;
 };
 
@@ -104,6 +161,12 @@ int main(int argc, char** argv) {
   table.Desktop = nullptr;
   TLinuxDesktop desktop(services.X(), app);
   table.Desktop = &desktop;
+  TStampedClock clock(*table.Clock, st);
+  TStampedKeyState keys(*table.KeyState, st);
+  TStampedJoystick joystick(*table.Joystick, st);
+  table.Clock = &clock;
+  table.KeyState = &keys;
+  table.Joystick = &joystick;
   RunPelgrim({"/S"}, table);
   if (st.End < 0) {
     std::fprintf(stderr, "the saver ended before the measurement was done\n");
@@ -115,5 +178,10 @@ int main(int argc, char** argv) {
   std::printf("present    %.3f s per wall second (%.0f%% of the process), %.2f ms per frame\n",
               st.PresentCpu / wall, cpu > 0 ? 100 * st.PresentCpu / cpu : 0.0,
               st.Frames > 0 ? 1000 * st.PresentCpu / st.Frames : 0.0);
+  std::printf(
+      "frame      %.3f s per wall second (%.0f%% of the process), %.3f ms per frame "
+      "(restore, tick, draw)\n",
+      st.FrameCpu / wall, cpu > 0 ? 100 * st.FrameCpu / cpu : 0.0,
+      st.Frames > 0 ? 1000 * st.FrameCpu / st.Frames : 0.0);
   return 0;
 }

@@ -1,27 +1,283 @@
 #!/usr/bin/env bash
-# CPU cost of the saver at 1920x1080 under a private Xvfb with 50 ms frames:
-# whole-process CPU seconds per wall second over 10 s, and the share spent
-# presenting. Builds first (scripts/build.sh) unless PG_NO_BUILD=1.
-#   bench/saver_cpu.sh [WARMUP_S [MEASURE_S]]
+# CPU cost of the running saver, process plus X server, against decayscreen (a
+# hack that also plays on a copy of the desktop): each program alone under its
+# own private Xvfb at the screen size (24-bit), 50 ms frames, CPU seconds
+# (utime + stime from /proc/PID/stat) per wall second over one interval after
+# a warm-up, for the program and the X server alike. Programs: the saver with
+# dirty frames, the saver with PELGRIM_FULL_FRAMES=1, and decayscreen with a
+# 50 ms delay. Each repetition runs all three in turn, so that a busy
+# machine's drift hits them alike; the tables give the minimum and the median
+# over the repetitions, the ratios of the totals, and the saver's own
+# stopwatch: its share of time spent presenting and the cost of a frame's own
+# work.
+#
+#   bench/saver_cpu.sh [-r REPS] [-w WARMUP_S] [-m MEASURE_S] [-c CPUS] [-s WxH]... [-x ARGS]
+#     -r  repetitions (5)            -w  warm-up seconds (3)
+#     -m  measured seconds (20: the kernel counts in 10 ms ticks, so this
+#         resolves 0.0005 CPU seconds per second)
+#     -s  screen size, repeatable (1920x1080 and 3840x2160)
+#     -c  "A,B": the program on CPU A and its X server on CPU B, by taskset;
+#         "none" leaves both to the scheduler (default: the last two CPUs)
+#     -x  extra arguments for decayscreen (e.g. "--mode melt"; default its own)
+#
+# Builds first (scripts/build.sh) unless PG_NO_BUILD=1. The saver measured is
+# bench/SaverCpu.cpp's build, the real saver with a stopwatch around the
+# frame's steps; a private copy, so that its settings file (none: 50 ms
+# frames) and instance guard are its own.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+
+reps=5 warmup=3 measure=20 cpus=auto decay_args=() sizes=()
+while getopts "r:w:m:c:s:x:h" opt; do
+  case $opt in
+    r) reps=$OPTARG ;;
+    w) warmup=$OPTARG ;;
+    m) measure=$OPTARG ;;
+    c) cpus=$OPTARG ;;
+    s) sizes+=("$OPTARG") ;;
+    x) read -r -a decay_args <<<"$OPTARG" ;;
+    *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(1920x1080 3840x2160)
+for s in "${sizes[@]}"; do
+  [[ $s =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "bad size '$s' (want WxH)" >&2; exit 2; }
+done
+[[ $reps =~ ^[1-9][0-9]*$ ]] || { echo "bad repetition count '$reps'" >&2; exit 2; }
+for v in "$warmup" "$measure"; do
+  [[ $v =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "bad number of seconds '$v'" >&2; exit 2; }
+done
+
+if [[ $cpus == auto ]]; then
+  n=$(nproc)
+  cpus=$((n >= 2 ? n - 2 : 0)),$((n - 1))
+fi
+if [[ $cpus == none ]]; then
+  pin_prog=() pin_x=()
+  pinning="not pinned"
+elif [[ $cpus =~ ^([0-9]+),([0-9]+)$ ]]; then
+  pin_prog=(taskset -c "${BASH_REMATCH[1]}") pin_x=(taskset -c "${BASH_REMATCH[2]}")
+  pinning="program on CPU ${BASH_REMATCH[1]}, X server on CPU ${BASH_REMATCH[2]} (taskset)"
+else
+  echo "bad -c '$cpus' (want A,B or none)" >&2
+  exit 2
+fi
+
+# The yardstick: decayscreen, from Debian 12's xscreensaver-data-extra.
+decay=/usr/libexec/xscreensaver/decayscreen
+decay_pkg=xscreensaver-data-extra
+if [[ ! -x $decay ]]; then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing $decay_pkg for $decay"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$decay_pkg" \
+      >/dev/null || { echo "apt-get install $decay_pkg failed" >&2; exit 1; }
+  else
+    echo "decayscreen is missing. Install it with:" >&2
+    echo "  sudo apt-get install --no-install-recommends $decay_pkg" >&2
+    exit 1
+  fi
+fi
+
 [[ -n ${PG_NO_BUILD:-} ]] || PG_NO_ASAN=1 PG_NO_WIN32=1 "$ROOT/scripts/build.sh" >/dev/null
 bin="$ROOT/build/bench/pelgrim-saver-cpu"
 [[ -x $bin ]] || { echo "missing $bin" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
-xvfb=
+chmod 700 "$work"
+cp "$bin" "$work/pelgrim-saver-cpu"
+tick=$(getconf CLK_TCK)
+xvfb='' prog=''
+stop() {  # PID: ends it, if it still runs, and reaps it
+  [[ -n $1 ]] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  stop "$prog"
+  stop "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-# A private copy: its settings file (50 ms frames by default) and instance
-# guard are its own.
-cp "$bin" "$work/pelgrim-saver-cpu"
-XDG_RUNTIME_DIR=$work timeout 120 "$work/pelgrim-saver-cpu" "${1:-2}" "${2:-10}"
+
+# utime + stime of PID in clock ticks; the name field may hold spaces.
+cpu_ticks() {
+  local line rest
+  read -r line <"/proc/$1/stat" || return 1
+  rest=${line##*) }
+  # shellcheck disable=SC2086
+  set -- $rest
+  echo $((${12} + ${13}))
+}
+
+# start_xvfb SIZE DIR: a private X server into $xvfb, its display number into
+# $n. Private: only clients with its cookie (DIR/xauth) may connect, so that
+# no program of other work on the machine, aimed at a display of its own that
+# has gone, reaches this one with input or requests (its log counts the
+# connections refused). The number is picked at random far above the usual
+# ones, and again while it is taken.
+start_xvfb() {
+  local size=$1 dir=$2 cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  for _ in $(seq 20); do
+    n=$((300 + RANDOM % 600))
+    rm -f "$dir/display"
+    : >"$dir/xauth"
+    xauth -q -f "$dir/xauth" add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
+    "${pin_x[@]}" Xvfb ":$n" -displayfd 3 -auth "$dir/xauth" -audit 4 -screen 0 "${size}x24" \
+      -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+      [[ -s $dir/display ]] && return 0
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    stop "$xvfb"
+    xvfb=
+  done
+  echo "Xvfb did not start at $size:" >&2
+  cat "$dir/xvfb.log" >&2
+  return 1
+}
+
+# sample: the wall clock and the CPU ticks of $prog and $xvfb now, into
+# S_T, S_P and S_X; fails when either has ended.
+sample() {
+  S_T=$EPOCHREALTIME
+  S_P=$(cpu_ticks "$prog") && S_X=$(cpu_ticks "$xvfb")
+}
+
+# run_one KIND SIZE: one measurement into R_LINE: process and X server CPU
+# seconds per wall second, and for the saver its own figures after them
+# (frames/s, present share %, present ms/frame, frame ms/frame).
+run_one() {
+  local kind=$1 size=$2 dir n t0 p0 x0 extra='' refused
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  start_xvfb "$size" "$dir" || return 1
+  case $kind in
+    dirty | full)
+      # It runs a little longer than the interval measured here, then ends
+      # itself and prints its own figures.
+      env DISPLAY=":$n" XAUTHORITY="$dir/xauth" XDG_RUNTIME_DIR="$dir" HOME="$dir" \
+        PELGRIM_FULL_FRAMES="$([[ $kind == full ]] && echo 1 || echo 0)" \
+        "${pin_prog[@]}" "$work/pelgrim-saver-cpu" "$warmup" \
+        "$(awk -v m="$measure" 'BEGIN{print m + 1.5}')" >"$dir/out" 2>"$dir/err" &
+      ;;
+    decay)
+      env DISPLAY=":$n" XAUTHORITY="$dir/xauth" HOME="$dir" XENVIRONMENT=/dev/null \
+        "${pin_prog[@]}" "$decay" --root --delay 50000 "${decay_args[@]}" \
+        >"$dir/out" 2>"$dir/err" &
+      ;;
+  esac
+  prog=$!
+  sleep "$warmup"
+  if ! sample; then
+    echo "$kind ended during the warm-up at $size:" >&2
+    cat "$dir/err" >&2
+    return 1
+  fi
+  t0=$S_T p0=$S_P x0=$S_X
+  sleep "$measure"
+  if ! sample; then
+    echo "$kind ended before the measurement was done at $size:" >&2
+    cat "$dir/err" >&2
+    return 1
+  fi
+  if [[ $kind == decay ]]; then
+    stop "$prog"
+  else
+    if ! wait "$prog"; then
+      echo "the saver failed at $size:" >&2
+      cat "$dir/err" >&2
+      return 1
+    fi
+    extra=$(awk '/^frames /{gsub(/[(]/, ""); f = $7}
+                 /^present /{gsub(/[(%]/, ""); s = $7; m = $11}
+                 /^frame /{fm = $11}
+                 END{print f, s, m, fm}' "$dir/out")
+  fi
+  prog=
+  stop "$xvfb"
+  xvfb=
+  refused=$(grep -c rejected "$dir/xvfb.log" || true)
+  [[ $refused -eq 0 ]] || echo "  ($refused connections from strangers refused by the X server)" >&2
+  rm -rf "$dir"
+  R_LINE=$(awk -v p="$((S_P - p0))" -v x="$((S_X - x0))" -v t0="$t0" -v t1="$S_T" \
+    -v hz="$tick" -v e="$extra" 'BEGIN{w = t1 - t0; printf "%.5f %.5f %s", p / hz / w, x / hz / w, e}')
+}
+
+# min and median of numbers, one a line
+min_med() {
+  sort -g | awk '{v[NR]=$1} END{m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; print v[1], m}'
+}
+
+declare -A results
+kinds=(dirty full decay)
+echo "Measuring ${#sizes[@]} size(s) x 3 programs x $reps runs of ${warmup} s + ${measure} s;" \
+  "$pinning"
+for size in "${sizes[@]}"; do
+  for r in $(seq "$reps"); do
+    for kind in "${kinds[@]}"; do
+      run_one "$kind" "$size" || exit 1
+      results[$size,$kind]+="$R_LINE"$'\n'
+      printf '  %-9s run %d  %-5s %s\n' "$size" "$r" "$kind" "$R_LINE"
+    done
+  done
+done
+
+column() {  # SIZE KIND FIELD: min and median of that field over the runs
+  printf '%s' "${results[$1,$2]}" | awk -v f="$3" 'NF{print $f}' | min_med
+}
+total() {
+  printf '%s' "${results[$1,$2]}" | awk 'NF{print $1 + $2}' | min_med
+}
+name() {
+  case $1 in
+    dirty) echo "pelgrim-saver /S" ;;
+    full) echo "  PELGRIM_FULL_FRAMES=1" ;;
+    decay) echo "decayscreen 50 ms" ;;
+  esac
+}
+
+echo
+echo "CPU seconds per wall second, min / median of $reps runs ($pinning)"
+printf '%-10s %-24s %-19s %-19s %-19s\n' size program process "X server" total
+for size in "${sizes[@]}"; do
+  for kind in "${kinds[@]}"; do
+    printf '%-10s %-24s %-19s %-19s %-19s\n' "$size" "$(name "$kind")" \
+      "$(column "$size" "$kind" 1 | awk '{printf "%.4f / %.4f", $1, $2}')" \
+      "$(column "$size" "$kind" 2 | awk '{printf "%.4f / %.4f", $1, $2}')" \
+      "$(total "$size" "$kind" | awk '{printf "%.4f / %.4f", $1, $2}')"
+  done
+done
+
+echo
+echo "Ratios of the totals (of the minima / of the medians)"
+printf '%-10s %-34s %-19s\n' size "ours (dirty) / decayscreen" "full / dirty"
+for size in "${sizes[@]}"; do
+  read -r dmin dmed < <(total "$size" dirty)
+  read -r fmin fmed < <(total "$size" full)
+  read -r cmin cmed < <(total "$size" decay)
+  ours=$(awk -v a="$dmin" -v b="$cmin" -v c="$dmed" -v d="$cmed" 'BEGIN{
+    if (b <= 0 || d <= 0) { print "- (decayscreen used no measurable CPU)"; exit }
+    printf "%.2f / %.2f %s", a / b, c / d, (c / d <= 1.5) ? "(goal 1.5: met)" : "(goal 1.5: missed)"}')
+  full=$(awk -v a="$fmin" -v b="$dmin" -v c="$fmed" -v d="$dmed" 'BEGIN{
+    if (b <= 0 || d <= 0) { print "-"; exit }
+    printf "%.2f / %.2f", a / b, c / d}')
+  printf '%-10s %-34s %-19s\n' "$size" "$ours" "$full"
+done
+
+echo
+echo "The saver's own stopwatch, medians: present = showing the frame's rectangles;"
+echo "frame = the frame's own work before it (restore, tick with drawing, rectangles)"
+printf '%-10s %-24s %-9s %-15s %-18s %-16s\n' size program frames/s "present share" \
+  "present ms/frame" "frame ms/frame"
+for size in "${sizes[@]}"; do
+  for kind in dirty full; do
+    printf '%-10s %-24s %-9s %-15s %-18s %-16s\n' "$size" "$(name "$kind")" \
+      "$(column "$size" "$kind" 3 | awk '{printf "%.1f", $2}')" \
+      "$(column "$size" "$kind" 4 | awk '{printf "%.0f %%", $2}')" \
+      "$(column "$size" "$kind" 5 | awk '{printf "%.3f", $2}')" \
+      "$(column "$size" "$kind" 6 | awk '{printf "%.3f", $2}')"
+  done
+done
