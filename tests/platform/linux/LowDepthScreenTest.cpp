@@ -42,6 +42,16 @@ uint32_t Word(uint16_t p) {
 class LowDepthScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A busy machine's other X servers can make a start fail; the next try
+    // takes another display number.
+    for (int attempt = 0; attempt < 5 && Dpy == nullptr; ++attempt) StartServer();
+    if (Server < 0) GTEST_SKIP() << "Xvfb could not be started";
+    ASSERT_NE(Dpy, nullptr);
+    ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 16);
+  }
+  // Starts a 16-bit Xvfb and connects to it; Dpy stays null when it failed.
+  void StartServer() {
+    StopServer();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     Server = fork();
@@ -57,21 +67,25 @@ class LowDepthScreenTest : public ::testing::Test {
     char buf[16] = {};
     ssize_t n = read(fds[0], buf, sizeof buf - 1);
     close(fds[0]);
-    if (n <= 0) GTEST_SKIP() << "Xvfb could not be started";
+    if (n <= 0) {
+      StopServer();
+      return;
+    }
     std::string display = ":" + std::to_string(std::atoi(buf));
     setenv("DISPLAY", display.c_str(), 1);
     Dpy = XOpenDisplay(display.c_str());
-    ASSERT_NE(Dpy, nullptr);
-    ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 16);
+  }
+  void StopServer() {
+    if (Server <= 0) return;
+    kill(Server, SIGTERM);
+    waitpid(Server, nullptr, 0);
+    Server = -1;
   }
   void TearDown() override {
     Win.Destroy();
     if (Dpy != nullptr) XCloseDisplay(Dpy);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (Server > 0) {
-      kill(Server, SIGTERM);
-      waitpid(Server, nullptr, 0);
-    }
+    StopServer();
   }
   Display* Dpy = nullptr;
   pid_t Server = -1;
