@@ -42,7 +42,8 @@ const char kUsage[] =
     "  --version           show the program's version\n"
     "Options take their value as the next argument or after '=' (--frames=5).\n";
 
-constexpr int32_t kMaxW = 7680, kMaxH = 4320;
+// The largest screen is the largest image ReadPng takes.
+constexpr int32_t kMaxW = MaxPngWidth, kMaxH = MaxPngHeight;
 
 struct TOptions {
   std::string Desktop, Out, Gif;
@@ -201,15 +202,10 @@ bool MakeDesktop(const TOptions& o, TBitmap& Desktop, std::string& Message) {
   }
   TBitmap image;
   if (!ReadPng(o.Desktop, image, Message)) return false;
+  // ReadPng takes no image larger than a screen can be.
   if (!o.Size) {
     w = image.Width();
     h = image.Height();
-    if (w > kMaxW || h > kMaxH) {
-      Message = o.Desktop + " is " + std::to_string(w) + "x" + std::to_string(h) +
-                "; give --size (up to " + std::to_string(kMaxW) + "x" + std::to_string(kMaxH) +
-                ") to scale it";
-      return false;
-    }
   }
   Desktop.SetSize(w, h);
   Scale(image, Desktop);
