@@ -65,10 +65,6 @@ bool WriteKey(const std::string& Key, const std::string& Value, const std::files
          Services().Profile->WriteProfileString(SettingsSection, Key, Value, File);
 }
 
-}  // namespace
-
-namespace {
-
 // The saver's rule: both values stand, or neither does.
 bool SaverValuesStand(const std::vector<int32_t>& V) {
   return V[0] >= 1 && V[1] >= 5;
