@@ -1,6 +1,6 @@
 #include "app/Main.h"
 
-#include "platform/forms/Form.h"
+#include "forms/Form.h"
 
 const char* const GuardName = "PELGRIM_SAVER";
 const char* const SaverTitle = "Pelgrim\uFF5EPelgrim\u30BB\u30FC\u30D0\u30FC";

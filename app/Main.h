@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Services.h"
+#include "services/Services.h"
 
 class TForm;
 struct TSaverOptions;

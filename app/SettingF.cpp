@@ -2,9 +2,9 @@
 
 #include "app/Main.h"
 #include "settings/Settings.h"
-#include "platform/IntText.h"
-#include "platform/Resources.h"
-#include "platform/forms/StdControls.h"
+#include "base/IntText.h"
+#include "services/Resources.h"
+#include "forms/StdControls.h"
 
 // "The settings could not be saved to this file:"
 const char* const SaveFailedText =

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/forms/Button.h"
-#include "platform/forms/Edit.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/GroupBox.h"
-#include "platform/forms/ScrollBar.h"
+#include "forms/Button.h"
+#include "forms/Edit.h"
+#include "forms/Form.h"
+#include "forms/GroupBox.h"
+#include "forms/ScrollBar.h"
 
 // The message box text when OK could not store the settings in File (UTF-8).
 extern const char* const SaveFailedText;

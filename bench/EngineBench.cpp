@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/DirtyRects.h"
-#include "platform/graphics/Graphics.h"
+#include "graphics/DirtyRects.h"
+#include "graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/Game.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 class TBenchWorld {
  public:

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/Main.h"
-#include "platform/linux/LinuxServices.h"
+#include "backends/linux/LinuxServices.h"
 
 namespace {
 

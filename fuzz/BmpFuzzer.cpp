@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/graphics/BmpReader.h"
+#include "graphics/BmpReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // An exact-size copy, so that a read one byte past the input is caught.

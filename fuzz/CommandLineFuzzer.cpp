@@ -12,8 +12,8 @@
 
 #include "app/Main.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/forms/Form.h"
-#include "platform/headless/Headless.h"
+#include "forms/Form.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "app/SettingF.h"
 #include "fuzz/FuzzCheck.h"
 #include "ginput/GInput.h"
-#include "platform/forms/FormLoader.h"
-#include "platform/forms/StdControls.h"
-#include "platform/headless/Headless.h"
+#include "forms/FormLoader.h"
+#include "forms/StdControls.h"
+#include "backends/headless/Headless.h"
 #include "saver/PgSaverF.h"
 
 namespace {

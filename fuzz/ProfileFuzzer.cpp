@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/IniProfile.h"
+#include "backends/ini/IniProfile.h"
 
 namespace fs = std::filesystem;
 

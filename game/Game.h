@@ -11,8 +11,8 @@
 
 #include "game/EnemyTypes.h"
 #include "game/Random.h"
-#include "platform/graphics/DirtyRects.h"
-#include "platform/graphics/Graphics.h"
+#include "graphics/DirtyRects.h"
+#include "graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
 // What happened so far, for the recorder's summary and the soak run.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/Game.h"
-#include "platform/Resources.h"
+#include "services/Resources.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ginput/GInput.h"
 
-#include "platform/KeyCodes.h"
-#include "platform/Services.h"
+#include "services/KeyCodes.h"
+#include "services/Services.h"
 
 // ---------------------------------------------------------------- joystick
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms/Component.h"
+#include "forms/Component.h"
 
 // Control indices, the same for every device.
 enum TGameControl : int32_t { gcLeft, gcUp, gcRight, gcDown, gcButton1, gcButton2 };

@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/Graphics.h"
+#include "graphics/BmpReader.h"
+#include "graphics/Graphics.h"
 
 namespace {
 

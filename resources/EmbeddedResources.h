@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Services.h"
+#include "services/Services.h"
 
 // One entry of the table that the build generates (ends with a null Name).
 struct TEmbeddedResource {

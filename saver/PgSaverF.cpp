@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "settings/Settings.h"
-#include "platform/Resources.h"
+#include "services/Resources.h"
 
 TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
     : TForm(Owner), Options(AOptions), FGame(std::make_unique<TGame>()) {

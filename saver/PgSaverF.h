@@ -12,9 +12,9 @@
 
 #include "game/Game.h"
 #include "ginput/GInput.h"
-#include "platform/Services.h"
-#include "platform/forms/Form.h"
-#include "platform/graphics/Graphics.h"
+#include "services/Services.h"
+#include "forms/Form.h"
+#include "graphics/Graphics.h"
 #include "settings/Settings.h"
 
 // What the entry asks of the saver beyond its settings file.

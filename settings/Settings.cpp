@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Services.h"
+#include "services/Services.h"
 
 const std::string SettingsSection =
     "Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1";

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Lists.h"
+#include "base/Lists.h"
 
 struct TAnmFrame {
   int32_t ImageIndex = 0;  // index into the owning list's Images

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/Lists.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/graphics/OpaqueRuns.h"
+#include "base/Lists.h"
+#include "graphics/Graphics.h"
+#include "graphics/OpaqueRuns.h"
 
 struct TBmpItem {
   TBitmap Image;  // the source with every key-coloured pixel black

@@ -2,7 +2,7 @@
 // hold it until the scope ends, however it ends.
 #pragma once
 
-#include "platform/Messages.h"
+#include "services/Messages.h"
 
 class TBusyHold {
  public:

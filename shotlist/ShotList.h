@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Lists.h"
-#include "platform/graphics/DirtyRects.h"
-#include "platform/graphics/Graphics.h"
+#include "base/Lists.h"
+#include "graphics/DirtyRects.h"
+#include "graphics/Graphics.h"
 #include "shotlist/AnmList.h"
 #include "shotlist/BmpList.h"
 #include "shotlist/ShotRec.h"

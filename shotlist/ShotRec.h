@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/graphics/Graphics.h"
+#include "graphics/Graphics.h"
 #include "shotlist/AnmList.h"
 
 struct TShotRec;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forms/Form.h"
-#include "platform/headless/Headless.h"
+#include "forms/Form.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

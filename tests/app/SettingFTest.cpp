@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 namespace fs = std::filesystem;
 

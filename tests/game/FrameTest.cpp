@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 class TScriptedRandom : public TRandomSource {
  public:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "game/Game.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 TEST(GameSoakTest, LongRunStaysBounded) {
   int64_t ticks = 50000;

@@ -7,7 +7,7 @@
 
 #include "GameFixture.h"
 #include "resources/EmbeddedResources.h"
-#include "platform/graphics/BmpReader.h"
+#include "graphics/BmpReader.h"
 
 namespace {
 

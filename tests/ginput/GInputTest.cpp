@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/KeyCodes.h"
-#include "platform/forms/FormLoader.h"
-#include "platform/headless/Headless.h"
+#include "services/KeyCodes.h"
+#include "forms/FormLoader.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "app/Main.h"
 #include "settings/Settings.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

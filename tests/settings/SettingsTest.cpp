@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 namespace fs = std::filesystem;
 

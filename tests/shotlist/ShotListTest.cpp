@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "FailingAlloc.h"
-#include "platform/Messages.h"
+#include "services/Messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Win32System.h"
+#include "backends/win32/Win32System.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -1,7 +1,7 @@
 // The form font on the real font functions: Japanese captions and the Latin
 // letters among them readable whatever faces the system has, and the
 // designed face kept wherever it can draw them.
-#include "platform/win32/Win32Fonts.h"
+#include "backends/win32/Win32Fonts.h"
 
 #include <gtest/gtest.h>
 

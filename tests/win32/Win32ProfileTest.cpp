@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/PgWindows.h"
-#include "platform/win32/Win32System.h"
-#include "platform/win32/Win32Text.h"
-#include "tests/platform/ProfileCases.h"
+#include "backends/win32/PgWindows.h"
+#include "backends/win32/Win32System.h"
+#include "backends/win32/Win32Text.h"
+#include "tests/services/ProfileCases.h"
 
 namespace {
 

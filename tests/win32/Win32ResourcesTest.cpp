@@ -1,18 +1,18 @@
 // The executable's own resources: the sheets as BITMAP resources, loaded by
 // name through the Windows loader, give the same pixels as the embedded BMP
 // bytes; the form descriptions come from RCDATA; the icon and version exist.
-#include "platform/win32/Win32Resources.h"
+#include "backends/win32/Win32Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string_view>
 
-#include "platform/win32/Win32Resources.h"
+#include "backends/win32/Win32Resources.h"
 #include "resources/EmbeddedResources.h"
-#include "platform/graphics/BmpReader.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/win32/PgWindows.h"
+#include "graphics/BmpReader.h"
+#include "graphics/Graphics.h"
+#include "backends/win32/PgWindows.h"
 
 namespace {
 

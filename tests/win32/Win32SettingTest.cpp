@@ -13,13 +13,13 @@
 #include <string>
 
 #include "settings/Settings.h"
-#include "platform/win32/PgWindows.h"
-#include "platform/win32/Win32Application.h"
-#include "platform/win32/Win32Desktop.h"
-#include "platform/win32/Win32Resources.h"
-#include "platform/win32/Win32System.h"
-#include "platform/win32/Win32Text.h"
-#include "platform/win32/Win32Window.h"
+#include "backends/win32/PgWindows.h"
+#include "backends/win32/Win32Application.h"
+#include "backends/win32/Win32Desktop.h"
+#include "backends/win32/Win32Resources.h"
+#include "backends/win32/Win32System.h"
+#include "backends/win32/Win32Text.h"
+#include "backends/win32/Win32Window.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Kernel services of the Windows backend: the guard as another process sees
 // it, the tick counter, the executable path and the argument splitter.
-#include "platform/win32/Win32System.h"
+#include "backends/win32/Win32System.h"
 
 #include <gtest/gtest.h>
-#include "platform/win32/PgWindows.h"
+#include "backends/win32/PgWindows.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 // handlers, closing, presenting (whole and by rectangles, from the window's
 // own pixels or from a bitmap of the caller's) and capturing pixels, resizing
 // with lent pixels, and the native controls mirroring their models.
-#include "platform/win32/Win32Application.h"
+#include "backends/win32/Win32Application.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/Button.h"
-#include "platform/forms/Edit.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/GroupBox.h"
-#include "platform/forms/ScrollBar.h"
-#include "platform/graphics/Graphics.h"
-#include "platform/win32/PgWindows.h"
-#include "platform/win32/Win32Desktop.h"
-#include "platform/win32/Win32Fonts.h"
-#include "platform/win32/Win32System.h"
-#include "platform/win32/Win32Window.h"
+#include "forms/Button.h"
+#include "forms/Edit.h"
+#include "forms/Form.h"
+#include "forms/GroupBox.h"
+#include "forms/ScrollBar.h"
+#include "graphics/Graphics.h"
+#include "backends/win32/PgWindows.h"
+#include "backends/win32/Win32Desktop.h"
+#include "backends/win32/Win32Fonts.h"
+#include "backends/win32/Win32System.h"
+#include "backends/win32/Win32Window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/graphics/Graphics.h"
+#include "graphics/Graphics.h"
 
 struct GifFileType;
 

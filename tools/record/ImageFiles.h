@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics/Graphics.h"
+#include "graphics/Graphics.h"
 
 // The largest image ReadPng takes: the largest screen the recorder plays on.
 // A larger one is refused from its header, before a pixel is decoded, so that

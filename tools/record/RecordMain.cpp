@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "platform/KeyCodes.h"
-#include "platform/Resources.h"
-#include "platform/headless/Headless.h"
+#include "services/KeyCodes.h"
+#include "services/Resources.h"
+#include "backends/headless/Headless.h"
 #include "saver/PgSaverF.h"
 #include "settings/Settings.h"
 #include "tools/record/GifWriter.h"

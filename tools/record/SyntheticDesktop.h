@@ -2,6 +2,6 @@
 // a wallpaper, a few windows, icons and a task bar, drawn with our canvas.
 #pragma once
 
-#include "platform/graphics/Graphics.h"
+#include "graphics/Graphics.h"
 
 void DrawSyntheticDesktop(TBitmap& Desktop);

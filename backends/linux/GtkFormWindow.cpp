@@ -1,0 +1,248 @@
+#include "backends/linux/GtkFormWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/Button.h"
+#include "forms/Form.h"
+#include "forms/GroupBox.h"
+#include "backends/linux/GtkControlLinks.h"
+#include "backends/linux/GtkFormStyle.h"
+#include "backends/linux/LinuxApplication.h"
+
+// Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
+#include <gdk/gdkx.h>
+
+namespace {
+
+int32_t AbsLeft(const TControl* c) {
+  int32_t x = 0;
+  for (; c; c = c->Parent) x += c->Left;
+  return x;
+}
+int32_t AbsTop(const TControl* c) {
+  int32_t y = 0;
+  for (; c; c = c->Parent) y += c->Top;
+  return y;
+}
+
+// Controls in tab order: siblings by TabOrder (then declaration order), a
+// container's children in its place.
+void CollectTabOrder(const std::vector<TControl*>& all, const TControl* parent,
+                     std::vector<TControl*>& out) {
+  std::vector<TControl*> kids;
+  for (TControl* c : all)
+    if (c->Parent == parent) kids.push_back(c);
+  std::stable_sort(kids.begin(), kids.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
+  for (TControl* c : kids) {
+    out.push_back(c);
+    CollectTabOrder(all, c, out);
+  }
+}
+
+class TGtkFormWindow : public TNativeWindow {
+ public:
+  TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style, TWindowEvents& Events);
+  ~TGtkFormWindow() override;
+
+  THandle Handle() const override;
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  void Show() override;
+  // A framed form shows its controls; it has no picture of its own to show.
+  void PresentRects(const TBitmap&, std::span<const TRect>) override {}
+  void Close() override;
+
+ private:
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer Self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* Event, gpointer Self);
+  static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer Self);
+  void BuildControls(TForm& Form);
+  bool PressDialogKey(guint KeyVal);
+
+  TLinuxApplication& FApp;
+  TWindowEvents& FEvents;
+  TForm* FForm;
+  GtkWidget* FWindow = nullptr;
+  GtkWidget* FFixed = nullptr;
+  std::vector<std::unique_ptr<TWidgetLink>> FLinks;
+  std::vector<GtkWidget*> FTabChain;
+  bool FGone = false;
+};
+
+TGtkFormWindow::TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
+                               TWindowEvents& Events)
+    : FApp(App), FEvents(Events), FForm(dynamic_cast<TForm*>(&Events)) {
+  // Clicking a bar's trough pages it, as the class library's bar does, rather
+  // than warping the thumb to the pointer.
+  g_object_set(gtk_settings_get_default(), "gtk-primary-button-warps-slider", FALSE, nullptr);
+
+  FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(FWindow);
+  gtk_window_set_title(window, Style.Caption.c_str());
+  TFormBorderStyle border = FForm ? FForm->BorderStyle : bsSizeable;
+  gtk_window_set_resizable(window, border == bsSizeable || border == bsSizeToolWin);
+  // A dialog frame: a close box, no minimise or maximise box.
+  if (border == bsDialog || border == bsToolWindow || border == bsSizeToolWin)
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  if (border == bsNone) gtk_window_set_decorated(window, FALSE);
+  gtk_window_move(window, FApp.OriginX() + Style.Left, FApp.OriginY() + Style.Top);
+
+  FFixed = gtk_fixed_new();
+  gtk_widget_set_size_request(FFixed, Style.ClientWidth, Style.ClientHeight);
+  gtk_container_add(GTK_CONTAINER(FWindow), FFixed);
+  if (FForm) BuildControls(*FForm);
+
+  g_signal_connect(FWindow, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(FWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(FWindow, "map-event", G_CALLBACK(OnMapped), this);
+  gtk_widget_realize(FWindow);
+}
+
+void TGtkFormWindow::BuildControls(TForm& Form) {
+  GtkStyleContext* sc = gtk_widget_get_style_context(FWindow);
+  gtk_style_context_add_class(sc, "pg-form");
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, FormCss(Form).c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(FWindow), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+
+  // Containers first, so that their children are stacked above their frames;
+  // every widget sits in the client area at its designed box.
+  std::vector<TControl*> all = FormControls(Form), order;
+  for (TControl* c : all)
+    if (dynamic_cast<TGroupBox*>(c)) order.push_back(c);
+  for (TControl* c : all)
+    if (!dynamic_cast<TGroupBox*>(c)) order.push_back(c);
+  for (TControl* c : order) {
+    auto link = std::make_unique<TWidgetLink>();
+    link->Model = c;
+    link->Widget = MakeWidget(*link);
+    if (!link->Widget) continue;
+    gtk_widget_set_name(link->Widget, c->Name.c_str());
+    gtk_widget_set_size_request(link->Widget, c->Width, c->Height);
+    gtk_fixed_put(GTK_FIXED(FFixed), link->Widget, AbsLeft(c), AbsTop(c));
+    TWidgetLink* raw = link.get();
+    c->OnViewUpdate = [raw] { SyncWidget(*raw); };
+    FLinks.push_back(std::move(link));
+  }
+
+  std::vector<TControl*> tabs;
+  CollectTabOrder(all, nullptr, tabs);
+  for (TControl* c : tabs) {
+    for (auto& l : FLinks)
+      if (l->Model == c && c->TabStop && gtk_widget_get_can_focus(l->Widget))
+        FTabChain.push_back(l->Widget);
+  }
+}
+
+TGtkFormWindow::~TGtkFormWindow() {
+  for (auto& l : FLinks) {
+    l->Model->OnViewUpdate = nullptr;
+    ReleaseLink(*l);
+  }
+  gtk_widget_destroy(FWindow);
+  if (!FGone) FApp.WindowGone(this);
+}
+
+THandle TGtkFormWindow::Handle() const {
+  GdkWindow* w = gtk_widget_get_window(FWindow);
+  return w && GDK_IS_X11_WINDOW(w) ? static_cast<THandle>(gdk_x11_window_get_xid(w)) : 0;
+}
+
+void TGtkFormWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  gtk_window_move(GTK_WINDOW(FWindow), FApp.OriginX() + Left, FApp.OriginY() + Top);
+  gtk_widget_set_size_request(FFixed, Width, Height);
+}
+
+void TGtkFormWindow::Show() {
+  gtk_widget_show_all(FWindow);
+  // The first control in tab order has the focus when the dialog opens.
+  if (!FTabChain.empty()) gtk_widget_grab_focus(FTabChain.front());
+  gtk_window_present(GTK_WINDOW(FWindow));
+}
+
+void TGtkFormWindow::Close() {
+  if (FGone) return;
+  TCloseAction action = caHide;
+  FEvents.WindowClose(action);
+  if (action == caNone) return;
+  gtk_widget_hide(FWindow);
+  FGone = true;
+  FApp.WindowGone(this);
+}
+
+// The close box asks the form; the window goes once the form has closed.
+gboolean TGtkFormWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer Self) {
+  static_cast<TGtkFormWindow*>(Self)->Close();
+  return TRUE;
+}
+
+// Without a window manager nothing gives the window the keyboard; the
+// system gives a newly shown dialog the focus, so take it.
+gboolean TGtkFormWindow::OnMapped(GtkWidget* w, GdkEvent*, gpointer) {
+  GdkWindow* gw = gtk_widget_get_window(w);
+  if (gw) gdk_window_focus(gw, GDK_CURRENT_TIME);
+  return FALSE;
+}
+
+// Enter and Escape press the form's Default and Cancel buttons, when it has
+// them; with none marked they do nothing (a focused button still takes
+// Enter and Space itself).
+bool TGtkFormWindow::PressDialogKey(guint KeyVal) {
+  bool enter = KeyVal == GDK_KEY_Return || KeyVal == GDK_KEY_KP_Enter;
+  bool escape = KeyVal == GDK_KEY_Escape;
+  if (!enter && !escape) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(FWindow));
+  if (enter && focus && GTK_IS_BUTTON(focus)) return false;
+  for (auto& l : FLinks) {
+    auto* b = dynamic_cast<TButton*>(l->Model);
+    if (b && ((enter && b->Default) || (escape && b->Cancel))) {
+      b->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Tab and Shift+Tab walk the designed tab order, wrapping at the ends.
+gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer Self) {
+  auto* self = static_cast<TGtkFormWindow*>(Self);
+  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+  if (self->PressDialogKey(event->keyval)) return TRUE;
+  bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
+  bool back = event->keyval == GDK_KEY_ISO_Left_Tab || (tab && (event->state & GDK_SHIFT_MASK));
+  std::vector<GtkWidget*>& chain = self->FTabChain;
+  if (!(tab || back) || chain.empty()) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  auto n = static_cast<ptrdiff_t>(chain.size());
+  auto it = std::find(chain.begin(), chain.end(), focus);
+  ptrdiff_t i = it == chain.end() ? (back ? 0 : -1) : it - chain.begin();
+  i = ((back ? i - 1 : i + 1) % n + n) % n;
+  gtk_widget_grab_focus(chain[static_cast<size_t>(i)]);
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
+                                                 TWindowEvents& Events) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
+                 Style.Caption.c_str());
+    return nullptr;
+  }
+  return std::make_unique<TGtkFormWindow>(App, Style, Events);
+}
+
+void UseGtkFormWindows(TLinuxApplication& App) {
+  App.SetFramedWindowMaker([&App](const TWindowStyle& Style, TWindowEvents& Events) {
+    return MakeGtkFormWindow(App, Style, Events);
+  });
+}

@@ -1,0 +1,19 @@
+// GTK 3 face of a framed form with controls (the settings dialog): a native
+// window built from the form's stored properties whose widgets mirror the
+// control models at once and report the user's typing, dragging and clicking
+// to them.
+#pragma once
+
+#include <memory>
+
+#include "services/Services.h"
+
+class TLinuxApplication;
+
+// The window of the form behind Events (a TForm; any other window gets an
+// empty client area), or nullptr when GTK cannot open the display.
+std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
+                                                 TWindowEvents& Events);
+
+// Makes App give every framed form such a window.
+void UseGtkFormWindows(TLinuxApplication& App);

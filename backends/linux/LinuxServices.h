@@ -1,0 +1,120 @@
+// The Linux backend's services, made and installed together by the
+// executable's entry before the core runs.
+#pragma once
+
+#include <memory>
+
+#include "backends/ini/IniProfile.h"
+#include "services/Services.h"
+#include "backends/linux/InstanceGuard.h"
+#include "backends/linux/LinuxApplication.h"
+#include "resources/EmbeddedResources.h"
+
+typedef struct _XDisplay Display;
+class TSdlJoysticks;
+class TVirtualKeyMap;
+
+// The guard object lives as long as the services, which is the process: the
+// kernel drops its lock when the process ends, however it ends.
+class TLinuxGuard : public TGuardService {
+ public:
+  TGuardResult CreateGuard(const std::string& Name) override;
+
+ private:
+  std::unique_ptr<TInstanceGuard> FGuard;
+};
+
+class TLinuxClock : public TClockService {
+ public:
+  uint32_t GetTickCount() override;
+  uint64_t ClockSeed() override;
+};
+
+class TLinuxSystem : public TSystemService {
+ public:
+  std::filesystem::path ExecutablePath() override;
+  std::filesystem::path UserConfigFolder() override;
+  bool CanWrite(const std::filesystem::path& Path) override;
+  bool MakeFolder(const std::filesystem::path& Path) override;
+};
+
+// The X connection that the desktop copy and the key state share, opened on
+// first use; nullptr where there is no X display.
+class TXConnection {
+ public:
+  ~TXConnection();
+  Display* Get();
+
+ private:
+  Display* FDpy = nullptr;
+  bool FTried = false;
+};
+
+class TLinuxDesktop : public TDesktopService {
+ public:
+  TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
+  bool ScreenRect(TRect& Rect) override;
+  bool CopyScreen(TBitmap& Dest) override;
+  // Hack mode: the screen is the host's Window, at its size now, with the
+  // picture of HostPicture.h.
+  void HostIn(unsigned long Window) { FHostWindow = Window; }
+
+ private:
+  unsigned long FHostWindow = 0;
+  // The primary screen, found once; its corner becomes the application's
+  // screen origin.
+  TScreenRect Primary();
+  TXConnection& FX;
+  TLinuxApplication& FApp;
+  TScreenRect FPrimary;
+  bool FHavePrimary = false;
+};
+
+class TLinuxJoystick : public TJoystickService {
+ public:
+  TLinuxJoystick();
+  ~TLinuxJoystick() override;
+  bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
+  bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
+
+ private:
+  TSdlJoysticks& Sticks();
+  std::unique_ptr<TSdlJoysticks> FSticks;  // SDL's joystick subsystem, started on first use
+};
+
+class TLinuxKeyState : public TKeyStateService {
+ public:
+  explicit TLinuxKeyState(TXConnection& X);
+  ~TLinuxKeyState() override;
+  bool IsKeyDown(uint16_t VKey) override;
+
+ private:
+  TXConnection& FX;
+  std::unique_ptr<TVirtualKeyMap> FMap;
+};
+
+class TLinuxServices {
+ public:
+  TLinuxServices();
+  ~TLinuxServices();
+  // Every service of this object, for installing as the process's services.
+  TServices Table();
+  TLinuxApplication& Application() { return FApplication; }
+  TXConnection& X() { return FX; }
+  // Hack mode: the saver's window and screen become the X window WindowId
+  // (0: the root window). False, with Error, when there is no display or no
+  // such window.
+  bool HostIn(uint32_t WindowId, std::string& Error);
+
+ private:
+  TXConnection FX;
+  TLinuxGuard FGuard;
+  TIniProfile FProfile;
+  TLinuxClock FClock;
+  TLinuxSystem FSystem;
+  TLinuxApplication FApplication;
+  TLinuxDesktop FDesktop;
+  TLinuxJoystick FJoystick;
+  TLinuxKeyState FKeyState;
+  TEmbeddedResources FResources;
+};

@@ -1,0 +1,286 @@
+#include "backends/linux/SdlSaverWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+// Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include "backends/linux/SdlKeys.h"
+
+namespace {
+
+int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// The rectangles being presented: one GUI thread, kept from frame to frame so
+// that presenting allocates nothing.
+std::vector<SDL_Rect> GRects;
+
+// SDL wakes its event wait with a message sent over a second connection to
+// the first window it finds. When that window is destroyed on the main
+// connection at the same moment (the saver closing on a mouse move), the
+// server may see the destroy first and answer the message with BadWindow,
+// which Xlib's default handler turns into exit(1). That error means nothing:
+// the window is gone on purpose. Every other error goes on as before.
+int IgnoreStaleWakeups(Display* Dpy, XErrorEvent* E) {
+  if (E->request_code == X_SendEvent && E->error_code == BadWindow) return 0;
+  return GPreviousXErrorHandler != nullptr ? GPreviousXErrorHandler(Dpy, E) : 0;
+}
+
+// Adds the full-screen state to a window that is not mapped yet: the EWMH
+// rules have the client set the property then, and the window manager reads
+// it when the window is mapped. (Once mapped, only the manager may change it.)
+// Without a manager the property does nothing.
+void AskForFullScreen(SDL_Window* Win) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* dpy = info.info.x11.display;
+  const ::Window w = info.info.x11.window;
+  const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  const Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool present = false;
+  if (XGetWindowProperty(dpy, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i) present |= reinterpret_cast<Atom*>(data)[i] == full;
+    XFree(data);
+  }
+  // SDL has put its own states (above, off the taskbar) there already.
+  if (!present)
+    XChangeProperty(dpy, w, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&full), 1);
+  XFlush(dpy);
+}
+
+}  // namespace
+
+bool InitSdlVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // The window surface's default is a texture through (often software) GL;
+  // X11 shared memory costs a twentieth of that per frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL drops a click that comes within a few milliseconds of the focus change
+  // it caused; for the saver every click counts.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A saver must not keep the display from blanking or powering down.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Ours goes in before SDL's video starts: SDL keeps the handler it finds
+  // and puts it back when its video part shuts down, just before it closes
+  // its wakeup connection, which is where a late BadWindow is reported. Put
+  // in after SDL, ours would be gone by then and Xlib's default would exit.
+  // Once per process, so that a restart of SDL's video does not stack us.
+  if (GPreviousXErrorHandler == nullptr)
+    GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Without a display SDL falls back to drivers that draw into memory; a
+  // window there is never seen and never exposed, so the saver would run
+  // forever in the dark. Only real screens count.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
+  return false;
+}
+
+TSdlSaverWindow::~TSdlSaverWindow() {
+  Destroy();
+}
+
+bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
+                             const TSdlWindowFlags& Flags) {
+  if (FWindow != nullptr || !InitSdlVideo()) return FWindow != nullptr;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (Flags.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (Flags.SkipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  FWindow = SDL_CreateWindow(Title.c_str(), Rect.X, Rect.Y, Rect.W > 0 ? Rect.W : 1,
+                             Rect.H > 0 ? Rect.H : 1, flags);
+  if (FWindow == nullptr) return false;
+  FWindowId = SDL_GetWindowID(FWindow);
+  FLeftDown = false;
+  if (Flags.FullScreen) AskForFullScreen(FWindow);
+  return true;
+}
+
+void TSdlSaverWindow::Show() {
+  if (FWindow == nullptr) return;
+  // Taken before the window is mapped: a pointer moved between this and the
+  // map is then seen where it went, as the real move it was.
+  SDL_GetGlobalMouseState(&FPointerX, &FPointerY);
+  SDL_ShowWindow(FWindow);
+  SDL_RaiseWindow(FWindow);
+  // Without a window manager nobody hands the new window the keyboard.
+  SDL_SetWindowInputFocus(FWindow);
+}
+
+void TSdlSaverWindow::Destroy() {
+  if (FSource != nullptr) SDL_FreeSurface(FSource);
+  FSource = nullptr;
+  if (FWindow == nullptr) return;
+  SDL_DestroyWindow(FWindow);
+  FWindow = nullptr;
+  FWindowId = 0;
+}
+
+void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
+  if (FWindow == nullptr) return;
+  SDL_SetWindowPosition(FWindow, Rect.X, Rect.Y);
+  if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
+}
+
+bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
+  if (FWindow == nullptr) return false;
+  SDL_Surface* s = SDL_GetWindowSurface(FWindow);
+  if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
+      s->pitch % 4 != 0)
+    return false;
+  Pixels = TPixelBuffer{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+  return true;
+}
+
+void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                              std::span<const TRect> Rects) {
+  if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
+  SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
+  if (dst == nullptr) return;
+  GRects.clear();
+  for (const TRect& r : Rects) {
+    const TRect c = ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, std::min(W, dst->w),
+                                 std::min(H, dst->h));
+    if (!c.IsEmpty()) GRects.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
+  }
+  if (GRects.empty()) return;
+  if (Pixels == dst->pixels) {
+    // Composed in the surface itself: nothing to copy.
+  } else if (dst->format->format == SDL_PIXELFORMAT_XRGB8888 && SDL_MUSTLOCK(dst) == 0) {
+    // Same word layout: rows are copied as they stand.
+    for (const SDL_Rect& r : GRects)
+      for (int32_t y = r.y; y < r.y + r.h; ++y)
+        SDL_memcpy(static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch +
+                       static_cast<size_t>(r.x) * 4,
+                   Pixels + static_cast<size_t>(y) * StrideWords + r.x,
+                   static_cast<size_t>(r.w) * 4);
+  } else {
+    // Another screen format: SDL converts. The wrapper around the caller's
+    // pixels is made once per image, not once per frame.
+    if (FSource == nullptr || FSource->pixels != Pixels || FSource->w != W || FSource->h != H ||
+        static_cast<size_t>(FSource->pitch) != StrideWords * 4) {
+      if (FSource != nullptr) SDL_FreeSurface(FSource);
+      FSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels), W, H, 32,
+                                                   static_cast<int>(StrideWords * 4),
+                                                   SDL_PIXELFORMAT_XRGB8888);
+      if (FSource == nullptr) return;
+    }
+    for (SDL_Rect r : GRects) SDL_BlitSurface(FSource, &r, dst, &r);
+  }
+  SDL_UpdateWindowSurfaceRects(FWindow, GRects.data(), static_cast<int>(GRects.size()));
+}
+
+uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION:
+      return E.motion.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return E.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return E.button.windowID;
+    case SDL_WINDOWEVENT:
+      return E.window.windowID;
+    default:
+      return 0;
+  }
+}
+
+bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
+  switch (E.type) {
+    case SDL_MOUSEMOTION: {
+      // A window that appears under the pointer gets only an EnterNotify from
+      // X, which SDL passes on as a motion without movement, at the place the
+      // pointer already was. The user moved nothing, so it is no mouse move.
+      // Every motion SDL reports after that has moved the pointer.
+      int wx = 0, wy = 0;
+      if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
+      const int x = wx + E.motion.x, y = wy + E.motion.y;
+      const bool still =
+          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+      FPointerX = x;
+      FPointerY = y;
+      if (still) return false;
+      Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
+      Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
+      return true;
+    }
+    case SDL_KEYDOWN:
+      Event = {TWindowEventKind::wkKeyDown};
+      Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);
+      Event.Shift = ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
+      return false;
+    case SDL_MOUSEBUTTONUP: {
+      const bool click = E.button.button == SDL_BUTTON_LEFT && FLeftDown;
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = false;
+      if (click) Event = {TWindowEventKind::wkClick, E.button.x, E.button.y};
+      return click;
+    }
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Event = {TWindowEventKind::wkActivate};
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Event = {TWindowEventKind::wkPaint};
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Event = {TWindowEventKind::wkResize};
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          Event = {TWindowEventKind::wkClose};
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    if (e.type == SDL_QUIT) {
+      Event = {TWindowEventKind::wkClose};
+      return true;
+    }
+    if (EventWindowId(e) == FWindowId && FWindowId != 0 && Translate(e, Event)) return true;
+  }
+  return false;
+}
+
+void TSdlSaverWindow::WaitEvent(uint32_t TimeoutMs) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
+}
+
+void TSdlSaverWindow::SetCursorVisible(bool Visible) {
+  // Hiding comes before the saver's window exists; SDL keeps the state and
+  // gives each of its windows the blank cursor once the pointer is over it.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (Visible || !InitSdlVideo())) return;
+  SDL_ShowCursor(Visible ? SDL_ENABLE : SDL_DISABLE);
+}

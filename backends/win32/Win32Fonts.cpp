@@ -1,0 +1,121 @@
+#include "backends/win32/Win32Fonts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "backends/win32/Win32Text.h"
+
+namespace pgwin {
+
+namespace {
+
+// Stand-ins for a Japanese form font, fixed-pitch Gothic faces first, as the
+// designed one is, then proportional ones. After the system's own come the
+// faces that Linux systems offer, which a Wine prefix sees as installed.
+const wchar_t* const kJapaneseFaces[] = {L"MS Gothic",    L"IPAGothic",  L"Noto Sans Mono CJK JP",
+                                         L"MS UI Gothic", L"Meiryo",     L"Yu Gothic UI",
+                                         L"MS PGothic",   L"IPAPGothic", L"Noto Sans CJK JP",
+                                         L"VL Gothic",    L"TakaoGothic"};
+
+// Latin letters, digits and signs: a Japanese face has them all; the faces
+// that stand in for a missing one on a Western system may have none.
+std::wstring PrintableAscii() {
+  std::wstring s;
+  for (wchar_t c = 0x21; c < 0x7F; ++c) s += c;
+  return s;
+}
+
+void SetFace(LOGFONTW& Lf, const std::wstring& Face) {
+  std::fill(std::begin(Lf.lfFaceName), std::end(Lf.lfFaceName), L'\0');
+  std::copy_n(Face.begin(), std::min<size_t>(Face.size(), LF_FACESIZE - 1), Lf.lfFaceName);
+}
+
+int CALLBACK CountFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) {
+  *reinterpret_cast<bool*>(Found) = true;
+  return 0;  // one is enough
+}
+
+// The face of the system's message boxes and dialogs.
+std::wstring SystemDialogFace(BYTE& Charset) {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  LOGFONTW lf{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) {
+    lf = m.lfMessageFont;
+  } else {
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  }
+  Charset = lf.lfCharSet;
+  return lf.lfFaceName;
+}
+
+}  // namespace
+
+bool FaceInstalled(const std::wstring& Face, BYTE Charset) {
+  if (Face.empty() || Face.size() >= LF_FACESIZE) return false;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return false;
+  LOGFONTW lf{};
+  lf.lfCharSet = Charset;
+  SetFace(lf, Face);
+  bool found = false;
+  EnumFontFamiliesExW(dc, &lf, CountFace, reinterpret_cast<LPARAM>(&found), 0);
+  DeleteDC(dc);
+  return found;
+}
+
+bool FontHasGlyphs(const LOGFONTW& Font, const std::wstring& Text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return false;
+  HFONT font = CreateFontIndirectW(&Font);
+  bool all = false;
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    std::vector<WORD> glyphs(Text.size());
+    const DWORD n = GetGlyphIndicesW(dc, Text.c_str(), static_cast<int>(Text.size()), glyphs.data(),
+                                     GGI_MARK_NONEXISTING_GLYPHS);
+    all = n == Text.size() &&
+          std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF; });
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return all;
+}
+
+// A negative height is the character height, a positive one the cell
+// height: LOGFONT's own rule.
+LOGFONTW FormLogFont(const TFont& f) {
+  LOGFONTW lf{};
+  lf.lfHeight = f.Height;
+  lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = f.Italic;
+  lf.lfUnderline = f.Underline;
+  lf.lfStrikeOut = f.StrikeOut;
+  lf.lfCharSet = static_cast<BYTE>(f.Charset);
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  // Windows draws a missing face in whatever face has the character set,
+  // which on a Western system can be one without a single Latin letter:
+  // then OK and Cancel show as rows of empty boxes.
+  std::vector<std::wstring> faces{Widen(f.Name)};
+  if (f.Charset == SHIFTJIS_CHARSET)
+    faces.insert(faces.end(), std::begin(kJapaneseFaces), std::end(kJapaneseFaces));
+  const std::wstring latin = PrintableAscii();
+  for (const std::wstring& face : faces) {
+    if (!FaceInstalled(face, lf.lfCharSet)) continue;
+    SetFace(lf, face);
+    if (FontHasGlyphs(lf, latin)) return lf;
+  }
+  BYTE charset = DEFAULT_CHARSET;
+  SetFace(lf, SystemDialogFace(charset));
+  lf.lfCharSet = charset;
+  return lf;
+}
+
+HFONT CreateFormFont(const TFont& Font) {
+  const LOGFONTW lf = FormLogFont(Font);
+  return CreateFontIndirectW(&lf);
+}
+
+}  // namespace pgwin

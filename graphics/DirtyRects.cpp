@@ -1,0 +1,71 @@
+// Keeping the changed rectangles few: a new one is merged with the first one where a single
+// box costs no more than two, and the merged box is tried against the others again. So no
+// two rectangles of a set would merge.
+#include "graphics/DirtyRects.h"
+
+#include <algorithm>
+
+namespace {
+
+int64_t AreaOf(const TRect& r) {
+  return int64_t{r.Width()} * r.Height();
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom));
+}
+
+// The index of the first of Rects that R merges with, or their count when none does. The
+// loop runs over every rectangle for every one added: kept to plain locals, so that nothing
+// is reloaded from memory on the way.
+size_t FirstToMerge(const std::vector<TRect>& Rects, const TRect& R) {
+  const TRect* rects = Rects.data();
+  const size_t n = Rects.size();
+  const int32_t l = R.Left, t = R.Top, rt = R.Right, b = R.Bottom;
+  const int64_t budget = AreaOf(R) + TDirtyRects::RectCost;
+  for (size_t i = 0; i < n; ++i) {
+    const TRect& o = rects[i];
+    const int64_t w = std::max(o.Right, rt) - std::min(o.Left, l);
+    const int64_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
+    if (w * h <= AreaOf(o) + budget) return i;
+  }
+  return n;
+}
+
+}  // namespace
+
+void TDirtyRects::SetBounds(int32_t Width, int32_t Height) {
+  FWidth = std::max(Width, 0);
+  FHeight = std::max(Height, 0);
+  FRects.clear();
+}
+
+void TDirtyRects::Add(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom) {
+  TRect r = ClipToBitmap(Left, Top, Right, Bottom, FWidth, FHeight);
+  if (r.IsEmpty()) return;
+  // Take the old one out and try the grown box against the rest, from the start: it may
+  // now reach rectangles it did not before.
+  for (size_t i = FirstToMerge(FRects, r); i < FRects.size(); i = FirstToMerge(FRects, r)) {
+    r = Union(FRects[i], r);
+    FRects[i] = FRects.back();
+    FRects.pop_back();
+  }
+  FRects.push_back(r);
+}
+
+void TDirtyRects::Add(const TDirtyRects& Other) {
+  // No two rectangles of a set would merge, so into an empty one of the same size the other's
+  // come as they stand.
+  if (FRects.empty() && Other.FWidth == FWidth && Other.FHeight == FHeight) {
+    FRects = Other.FRects;
+    return;
+  }
+  for (const TRect& r : Other.FRects) Add(r);
+}
+
+int64_t TDirtyRects::Area() const {
+  int64_t a = 0;
+  for (const TRect& r : FRects) a += AreaOf(r);
+  return a;
+}

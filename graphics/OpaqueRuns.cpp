@@ -1,0 +1,53 @@
+// Finding and drawing the opaque runs of masked images.
+#include "graphics/OpaqueRuns.h"
+
+#include <algorithm>
+
+TOpaqueRuns TOpaqueRuns::Of(const TBitmap& Mask, const TBitmap& Image) {
+  TOpaqueRuns r;
+  if (Mask.Width() != Image.Width() || Mask.Height() != Image.Height()) return r;
+  const int32_t w = Mask.Width(), h = Mask.Height();
+  r.RowStart.reserve(size_t(h) + 1);
+  for (int32_t y = 0; y < h; ++y) {
+    r.RowStart.push_back(int32_t(r.Runs.size()));
+    const uint32_t* m = Mask.ScanLine(y);
+    const uint32_t* im = Image.ScanLine(y);
+    int32_t x = 0;
+    while (x < w) {
+      if (m[x] == 0x00FFFFFF && im[x] == 0) {
+        ++x;
+        continue;
+      }
+      if (m[x] != 0) return TOpaqueRuns{};
+      const int32_t start = x;
+      while (x < w && m[x] == 0) ++x;
+      r.Runs.push_back({start, x - start});
+    }
+  }
+  r.RowStart.push_back(int32_t(r.Runs.size()));
+  r.Valid = true;
+  return r;
+}
+
+void DrawOpaqueRuns(TCanvas& Dest, int32_t X, int32_t Y, const TBitmap& Image,
+                    const TOpaqueRuns& Runs) {
+  TBitmap& dst = Dest.Bitmap();
+  const TRect c = ClipToBitmap(X, Y, int64_t{X} + Image.Width(), int64_t{Y} + Image.Height(),
+                               dst.Width(), dst.Height());
+  // Clip bounds in image columns.
+  const int32_t cl = int32_t(int64_t{c.Left} - X), cr = int32_t(int64_t{c.Right} - X);
+  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+    const int32_t sy = int32_t(int64_t{y} - Y);
+    uint32_t* d = dst.ScanLine(y);
+    const uint32_t* s = Image.ScanLine(sy);
+    const int64_t dx = X;  // dest column of image column 0 (may be negative)
+    for (int32_t k = Runs.RowStart[size_t(sy)]; k < Runs.RowStart[size_t(sy) + 1]; ++k) {
+      const int32_t a = std::max(Runs.Runs[size_t(k)].Start, cl);
+      const int32_t e = std::min(Runs.Runs[size_t(k)].Start + Runs.Runs[size_t(k)].Length, cr);
+      uint32_t* __restrict dd = d + (dx + a);
+      const uint32_t* __restrict ss = s + a;
+#pragma omp simd
+      for (int32_t i = 0; i < e - a; ++i) dd[i] = ss[i];
+    }
+  }
+}

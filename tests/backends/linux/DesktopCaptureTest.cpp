@@ -1,0 +1,105 @@
+#include "backends/linux/DesktopCapture.h"
+
+// gtest first: Xlib's macros (None, Bool, Status) break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <vector>
+
+#include "tests/backends/linux/RootPattern.h"
+
+// The root window is painted with a known pattern through its background, as
+// a desktop without windows would show it.
+class DesktopCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dpy = XOpenDisplay(nullptr);
+    if (Dpy == nullptr) GTEST_SKIP() << "no X display";
+  }
+  void TearDown() override {
+    if (Dpy == nullptr) return;
+    XSetWindowBackground(Dpy, DefaultRootWindow(Dpy), BlackPixel(Dpy, DefaultScreen(Dpy)));
+    XClearWindow(Dpy, DefaultRootWindow(Dpy));
+    XCloseDisplay(Dpy);
+  }
+  static uint32_t Pattern(int x, int y) {
+    return static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
+           static_cast<uint32_t>((y * 3) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+  }
+  void PaintRoot(int w, int h) {
+    ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 24) << "the test screen must be 24-bit";
+    PaintRootPattern(Dpy, w, h, 24, Pattern);
+  }
+  Display* Dpy = nullptr;
+};
+
+TEST_F(DesktopCaptureTest, PrimaryScreenOfASingleOutputIsTheWholeRoot) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  EXPECT_EQ(r.X, 0);
+  EXPECT_EQ(r.Y, 0);
+  EXPECT_EQ(r.W, DisplayWidth(Dpy, DefaultScreen(Dpy)));
+  EXPECT_EQ(r.H, DisplayHeight(Dpy, DefaultScreen(Dpy)));
+}
+
+TEST_F(DesktopCaptureTest, CopiesTheRootImageWordForWordIntoAStridedBuffer) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  PaintRoot(r.W, r.H);
+  const size_t stride = static_cast<size_t>(r.W) + 5;
+  std::vector<uint32_t> buf(stride * r.H, 0xDEADBEEF);
+  ASSERT_TRUE(CaptureRootRect(Dpy, r, buf.data(), stride));
+  int wrong = 0;
+  for (int y = 0; y < r.H; ++y)
+    for (int x = 0; x < r.W; ++x) wrong += buf[y * stride + x] != Pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(buf[stride - 1], 0xDEADBEEFu) << "the padding past a row is not the copy's";
+}
+
+// Two monitors side by side, the right one primary, as RandR reports a
+// desktop spread over two screens.
+TEST_F(DesktopCaptureTest, PrimaryOfSeveralMonitorsIsCopiedFromItsOwnCorner) {
+  int ev = 0, err = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(Dpy, &ev, &err) || !XRRQueryVersion(Dpy, &major, &minor) ||
+      (major == 1 && minor < 5))
+    GTEST_SKIP() << "the server has no RandR monitors";
+  const int w = DisplayWidth(Dpy, DefaultScreen(Dpy)), h = DisplayHeight(Dpy, DefaultScreen(Dpy));
+  PaintRoot(w, h);
+  Atom names[2] = {XInternAtom(Dpy, "PG-LEFT", False), XInternAtom(Dpy, "PG-RIGHT", False)};
+  for (int i = 0; i < 2; ++i) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(Dpy, 0);
+    m->name = names[i];
+    m->primary = i == 1;
+    m->x = i * (w / 2);
+    m->y = 0;
+    m->width = w / 2;
+    m->height = h;
+    m->mwidth = 100;
+    m->mheight = 100;
+    XRRSetMonitor(Dpy, DefaultRootWindow(Dpy), m);
+    XRRFreeMonitors(m);
+  }
+  XSync(Dpy, False);
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  for (Atom n : names) XRRDeleteMonitor(Dpy, DefaultRootWindow(Dpy), n);
+  XSync(Dpy, False);
+  EXPECT_EQ(r.X, w / 2);
+  EXPECT_EQ(r.Y, 0);
+  EXPECT_EQ(r.W, w / 2);
+  EXPECT_EQ(r.H, h);
+  std::vector<uint32_t> buf(static_cast<size_t>(r.W) * r.H);
+  ASSERT_TRUE(CaptureRootRect(Dpy, r, buf.data(), r.W));
+  EXPECT_EQ(buf[0], Pattern(w / 2, 0)) << "the copy starts at the monitor's corner";
+  EXPECT_EQ(buf.back(), Pattern(w - 1, h - 1));
+}
+
+TEST_F(DesktopCaptureTest, NoImageToBeHadLeavesBlackAndTheProgramRunning) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  PaintRoot(r.W, r.H);
+  TScreenRect outside{r.W - 10, r.H - 10, 40, 40};  // reaches past the root: BadMatch
+  std::vector<uint32_t> buf(40 * 40, 0xDEADBEEF);
+  EXPECT_FALSE(CaptureRootRect(Dpy, outside, buf.data(), 40));
+  for (uint32_t p : buf) ASSERT_EQ(p, 0u);
+  EXPECT_FALSE(CaptureRootRect(nullptr, TScreenRect{0, 0, 40, 40}, buf.data(), 40));
+}
