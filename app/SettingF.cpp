@@ -1,10 +1,10 @@
 #include "app/SettingF.h"
 
 #include "app/Main.h"
-#include "settings/Settings.h"
 #include "base/IntText.h"
-#include "services/Resources.h"
 #include "forms/StdControls.h"
+#include "services/Resources.h"
+#include "settings/Settings.h"
 
 // "The settings could not be saved to this file:"
 const char* const SaveFailedText =

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "game/Game.h"
 #include "backends/headless/Headless.h"
+#include "game/Game.h"
 
 class TBenchWorld {
  public:

@@ -19,7 +19,8 @@ bool PropEnum(const TJsonValue& Value, const std::array<const char*, N>& Names, 
 
 bool PropColor(const TJsonValue& Value, uint32_t& Out) {
   if (Value.Kind == TJsonValue::jkNumber) {
-    if (Value.Number < 0 || Value.Number > 0xFFFFFFFFu || Value.Number != static_cast<uint32_t>(Value.Number))
+    if (Value.Number < 0 || Value.Number > 0xFFFFFFFFu ||
+        Value.Number != static_cast<uint32_t>(Value.Number))
       return false;
     Out = static_cast<uint32_t>(Value.Number);
     return true;

@@ -9,14 +9,21 @@
 #include <string>
 #include <string_view>
 
-#include "services/Services.h"
-#include "graphics/Graphics.h"
 #include "forms/Component.h"
 #include "forms/Events.h"
 #include "forms/Font.h"
 #include "forms/FormLoader.h"
+#include "graphics/Graphics.h"
+#include "services/Services.h"
 
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormBorderStyle : uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
 // A system colour: 0x80000000 and the system colour index.

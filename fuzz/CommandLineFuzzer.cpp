@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "fuzz/FuzzCheck.h"
-#include "forms/Form.h"
 #include "backends/headless/Headless.h"
+#include "forms/Form.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "app/SettingF.h"
-#include "fuzz/FuzzCheck.h"
-#include "ginput/GInput.h"
+#include "backends/headless/Headless.h"
 #include "forms/FormLoader.h"
 #include "forms/StdControls.h"
-#include "backends/headless/Headless.h"
+#include "fuzz/FuzzCheck.h"
+#include "ginput/GInput.h"
 #include "saver/PgSaverF.h"
 
 namespace {

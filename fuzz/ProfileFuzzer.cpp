@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/FuzzCheck.h"
 #include "backends/ini/IniProfile.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace fs = std::filesystem;
 

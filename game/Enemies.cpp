@@ -59,8 +59,8 @@ void TGame::UpdateEnemy(TShotRec* Enemy) {
     int32_t Next;  // -1: round the screen either way, by a draw of 0 or 4
   };
   static constexpr TCorner kCorners[] = {
-      {8, edZero, -1},  {0, edZero, 1},   {1, edRight, 2}, {2, edBottom, 3},
-      {4, edBottom, 7}, {7, edRight, 6},  {6, edZero, 5},
+      {8, edZero, -1},  {0, edZero, 1},  {1, edRight, 2}, {2, edBottom, 3},
+      {4, edBottom, 7}, {7, edRight, 6}, {6, edZero, 5},
   };
   for (const TCorner& c : kCorners) {
     if (c.State != e.State) continue;

@@ -98,7 +98,8 @@ void TGame::FireShot(TShotRec& Player) {
   struct TShotWay {
     int32_t Bit, Anim, VX, VY;
   };
-  static constexpr TShotWay kWays[] = {{8, 4, 0, 32}, {4, 3, 0, -32}, {2, 2, 32, 0}, {1, 1, -32, 0}};
+  static constexpr TShotWay kWays[] = {
+      {8, 4, 0, 32}, {4, 3, 0, -32}, {2, 2, 32, 0}, {1, 1, -32, 0}};
   TShotRec* shot = nullptr;
   for (const TShotWay& w : kWays) {
     if ((Player.State & w.Bit) == 0) continue;

@@ -13,8 +13,8 @@ void TBitmap::SetSize(int32_t Width, int32_t Height) {
   const int32_t w = std::min(Width, FWidth);
   const int32_t h = std::min(Height, FHeight);
   for (int32_t y = 0; y < h && w > 0; ++y) {
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width),
-                ScanLine(y), static_cast<size_t>(w) * sizeof(uint32_t));
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width), ScanLine(y),
+                static_cast<size_t>(w) * sizeof(uint32_t));
   }
   FPixels = std::move(pixels);
   FData = FPixels.data();

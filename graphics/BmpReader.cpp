@@ -9,12 +9,16 @@ constexpr size_t FileHeaderSize = 14;
 constexpr int64_t MaxSide = 16384;
 constexpr int64_t MaxPixels = int64_t{1} << 26;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
-TBmpResult Fail(std::string Message) { return TBmpResult{false, "BMP: " + std::move(Message)}; }
+TBmpResult Fail(std::string Message) {
+  return TBmpResult{false, "BMP: " + std::move(Message)};
+}
 
 }  // namespace
 
@@ -72,8 +76,8 @@ TBmpResult ReadBmp(const uint8_t* Data, size_t Size, TBitmap& Out) {
   if (bpp <= 8) {
     const uint32_t maxColours = 1u << bpp;
     if (clrUsed > maxColours)
-      return Fail("palette of " + std::to_string(clrUsed) + " colours for " +
-                  std::to_string(bpp) + "-bit pixels");
+      return Fail("palette of " + std::to_string(clrUsed) + " colours for " + std::to_string(bpp) +
+                  "-bit pixels");
     const uint32_t colours = clrUsed == 0 ? maxColours : clrUsed;
     const size_t entry = core ? 3 : 4;
     const size_t paletteEnd = paletteStart + colours * entry;
@@ -91,8 +95,8 @@ TBmpResult ReadBmp(const uint8_t* Data, size_t Size, TBitmap& Out) {
   const uint64_t rowBytes = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
   const uint64_t lastRowBytes = (static_cast<uint64_t>(width) * bpp + 7) / 8;
   // The last row's padding may be missing; its pixels may not.
-  if (offBits > Size || rowBytes * static_cast<uint64_t>(height - 1) + lastRowBytes >
-                            Size - offBits)
+  if (offBits > Size ||
+      rowBytes * static_cast<uint64_t>(height - 1) + lastRowBytes > Size - offBits)
     return Fail("pixel data runs past the end of the file");
 
   TBitmap img(static_cast<int32_t>(width), static_cast<int32_t>(height));

@@ -10,7 +10,9 @@ namespace {
 
 // Source column (or row) of dest offset i when n source pixels are spread over m dest
 // pixels: the source pixel under the centre of the dest pixel.
-inline int64_t Nearest(int64_t i, int64_t n, int64_t m) { return (2 * i + 1) * n / (2 * m); }
+inline int64_t Nearest(int64_t i, int64_t n, int64_t m) {
+  return (2 * i + 1) * n / (2 * m);
+}
 
 // The range [First, Last) of dest offsets 0 .. DestLen - 1 whose dest coordinate
 // DestStart + i lies in 0 .. DestLimit - 1 and whose source coordinate
@@ -37,10 +39,11 @@ TSpan ClipAxis(int64_t DestStart, int64_t DestLen, int64_t DestLimit, int64_t Sr
       int64_t i = (need - n + 2 * n - 1) / (2 * n);
       first = std::max(first, std::max<int64_t>(i, 0));
     }
-    // largest i with (2i+1)n/(2m) <= SrcLimit - 1 - SrcStart, i.e. (2i+1)n < 2m(SrcLimit - SrcStart)
+    // largest i with (2i+1)n/(2m) <= SrcLimit - 1 - SrcStart, i.e. (2i+1)n < 2m(SrcLimit -
+    // SrcStart)
     int64_t room = SrcLimit - SrcStart;
     if (room <= 0) return {0, 0};
-    int64_t lim = 2 * m * room;  // (2i+1)n < lim
+    int64_t lim = 2 * m * room;                                        // (2i+1)n < lim
     int64_t i = (lim - 1 - n) >= 0 ? (lim - 1 - n) / (2 * n) + 1 : 0;  // count of valid i
     last = std::min(last, i);
   }
@@ -90,8 +93,8 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
   // A stretch beyond any real bitmap's size would overflow the 64-bit mapping; nothing that
   // large is ever drawn.
   constexpr int64_t MaxStretch = int64_t{1} << 26;
-  if ((dw != sw || dh != sh) && (dw > MaxStretch || dh > MaxStretch || sw > MaxStretch ||
-                                 sh > MaxStretch))
+  if ((dw != sw || dh != sh) &&
+      (dw > MaxStretch || dh > MaxStretch || sw > MaxStretch || sh > MaxStretch))
     return;
 
   TSpan cx = ClipAxis(Dest.Left, dw, dst.Width(), SourceRect.Left, sw, src->Width());
@@ -138,8 +141,7 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& So
   }
   std::vector<uint32_t> row(n);
   for (int64_t i = cy.First; i < cy.Last; ++i) {
-    const uint32_t* s =
-        src->ScanLine(static_cast<int32_t>(SourceRect.Top + Nearest(i, sh, dh)));
+    const uint32_t* s = src->ScanLine(static_cast<int32_t>(SourceRect.Top + Nearest(i, sh, dh)));
     for (size_t k = 0; k < n; ++k) row[k] = s[cols[k]];
     RowOps::Combine(mode, dst.ScanLine(static_cast<int32_t>(Dest.Top + i)) + x0, row.data(), n);
   }

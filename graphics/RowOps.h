@@ -42,10 +42,18 @@ inline void AndOr(uint32_t* __restrict Dest, const uint32_t* __restrict Mask,
 // One row by Mode; Dest and Source do not overlap.
 inline void Combine(TCopyMode Mode, uint32_t* Dest, const uint32_t* Source, size_t Count) {
   switch (Mode) {
-    case SRCAND: And(Dest, Source, Count); break;
-    case SRCPAINT: Or(Dest, Source, Count); break;
-    case SRCINVERT: Xor(Dest, Source, Count); break;
-    default: Copy(Dest, Source, Count); break;
+    case SRCAND:
+      And(Dest, Source, Count);
+      break;
+    case SRCPAINT:
+      Or(Dest, Source, Count);
+      break;
+    case SRCINVERT:
+      Xor(Dest, Source, Count);
+      break;
+    default:
+      Copy(Dest, Source, Count);
+      break;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string_view>
 
-#include "settings/Settings.h"
 #include "services/Resources.h"
+#include "settings/Settings.h"
 
 TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
     : TForm(Owner), Options(AOptions), FGame(std::make_unique<TGame>()) {
@@ -48,7 +48,7 @@ void TPgSaver::Loaded() {
 TKeys PadKeys(TGameInput& Pad) {
   // Each flag from its control of the pad, after one poll.
   static constexpr std::pair<TKeyFlag, TGameControl> kControls[] = {
-      {kfLeft, gcLeft}, {kfRight, gcRight},   {kfUp, gcUp},
+      {kfLeft, gcLeft}, {kfRight, gcRight},  {kfUp, gcUp},
       {kfDown, gcDown}, {kfFire, gcButton1}, {kfBomb, gcButton2},
   };
   Pad.Update();

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "forms/Form.h"
 #include "game/Game.h"
 #include "ginput/GInput.h"
-#include "services/Services.h"
-#include "forms/Form.h"
 #include "graphics/Graphics.h"
+#include "services/Services.h"
 #include "settings/Settings.h"
 
 // What the entry asks of the saver beyond its settings file.

@@ -29,8 +29,19 @@ PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PA
 # Packages of the Windows cross build and its tests under Wine (i386).
 PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
 # clang++ for the second compiler's build, with its sanitizer and libFuzzer
-# run-time libraries for the fuzz targets.
-PG_CLANG_PACKAGES=(clang libclang-rt-14-dev)
+# run-time libraries for the fuzz targets, and the tree's formatter and
+# linter (.clang-format, .clang-tidy).
+PG_CLANG_PACKAGES=(clang libclang-rt-14-dev clang-format clang-tidy)
+
+# The C++ files of the tree: the tracked ones in a git checkout, else all.
+cxx_sources() {
+  if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$ROOT" ls-files -- '*.cpp' '*.h'
+  else
+    (cd "$ROOT" && find . -path ./build -prune -o -path './build-*' -prune -o \
+      \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
+  fi
+}
 
 missing_packages() {
   local p

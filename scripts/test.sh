@@ -136,13 +136,31 @@ fuzz_targets() {
   fi
 }
 
-# Both need clang; installed here when root, else skipped with the command
-# that would install it.
+# The house style: every C++ file as the tree's .clang-format lays it out.
+# scripts/format.sh rewrites the files that drift.
+format_check() {
+  echo "== format (clang-format)"
+  local drift
+  drift=$(cd "$ROOT" && cxx_sources | xargs clang-format --dry-run --Werror 2>&1 \
+    | grep -oE '^[^: ]+\.(cpp|h):' | tr -d : | sort -u)
+  if [[ -n $drift ]]; then
+    echo "$drift" | sed 's/^/   drifts: /' | head -30
+    echo "   $(wc -l <<<"$drift") files drift from .clang-format; scripts/format.sh lays them out"
+    failed=$((failed + 1))
+  else
+    echo "   every C++ file follows .clang-format"
+    passed=$((passed + 1))
+  fi
+}
+
+# All need clang's tools; installed here when root, else skipped with the
+# command that would install them.
 if ensure_packages "${PG_CLANG_PACKAGES[@]}"; then
+  format_check
   clang_tree
   fuzz_targets
 else
-  echo "== clang++ build and fuzz targets: skipped, clang is not installed"
+  echo "== format check, clang++ build and fuzz targets: skipped, clang is not installed"
 fi
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
   ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true

@@ -24,5 +24,5 @@ constexpr uint16_t vkNumLock = 0x90, vkScroll = 0x91;
 constexpr uint16_t vkLShift = 0xA0, vkRShift = 0xA1, vkLControl = 0xA2, vkRControl = 0xA3;
 // Punctuation keys of a US layout, by their place.
 constexpr uint16_t vkOem1 = 0xBA, vkOemPlus = 0xBB, vkOemComma = 0xBC, vkOemMinus = 0xBD,
-                   vkOemPeriod = 0xBE, vkOem2 = 0xBF, vkOem3 = 0xC0, vkOem4 = 0xDB,
-                   vkOem5 = 0xDC, vkOem6 = 0xDD, vkOem7 = 0xDE;
+                   vkOemPeriod = 0xBE, vkOem2 = 0xBF, vkOem3 = 0xC0, vkOem4 = 0xDB, vkOem5 = 0xDC,
+                   vkOem6 = 0xDD, vkOem7 = 0xDE;

@@ -14,4 +14,6 @@ void ProcessMessages() {
   if (Hook()) Hook()();
 }
 
-void SetProcessMessagesHook(std::function<void()> AHook) { Hook() = std::move(AHook); }
+void SetProcessMessagesHook(std::function<void()> AHook) {
+  Hook() = std::move(AHook);
+}

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/Messages.h"
 #include "graphics/Graphics.h"
+#include "services/Messages.h"
 
 namespace {
 TServices GServices;
@@ -17,9 +17,9 @@ const TServices& Services() {
 
 void SetServices(const TServices& S) {
   const std::pair<const char*, const void*> required[] = {
-      {"guard", S.Guard},         {"profile", S.Profile},     {"clock", S.Clock},
-      {"system", S.System},       {"application", S.Application}, {"desktop", S.Desktop},
-      {"joystick", S.Joystick},   {"key state", S.KeyState},  {"resources", S.Resources},
+      {"guard", S.Guard},       {"profile", S.Profile},         {"clock", S.Clock},
+      {"system", S.System},     {"application", S.Application}, {"desktop", S.Desktop},
+      {"joystick", S.Joystick}, {"key state", S.KeyState},      {"resources", S.Resources},
   };
   for (const auto& [name, service] : required) {
     if (service != nullptr) continue;

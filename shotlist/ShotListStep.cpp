@@ -58,9 +58,14 @@ void TShotList::Move() {
         r->VX = Add32(r->VX, a);
         r->VY = Add32(r->VY, b);
         break;
-      case 2: Home(r, a, b, false); break;
-      case 3: Home(r, a, b, true); break;
-      default: break;
+      case 2:
+        Home(r, a, b, false);
+        break;
+      case 3:
+        Home(r, a, b, true);
+        break;
+      default:
+        break;
     }
     r->X = Add32(r->X, r->VX);
     r->Y = Add32(r->Y, r->VY);

@@ -66,9 +66,13 @@ TShotRec* NewShotRec() {
   return rec;
 }
 
-void ListShotRec(TShotRec* Rec) { TShotRecAccess::SetListed(Rec, true); }
+void ListShotRec(TShotRec* Rec) {
+  TShotRecAccess::SetListed(Rec, true);
+}
 
-void FreeShotRec(TShotRec* Rec) { UnlistShotRec(Rec); }
+void FreeShotRec(TShotRec* Rec) {
+  UnlistShotRec(Rec);
+}
 
 void UnlistShotRec(TShotRec* Rec) {
   TShotRecAccess::SetListed(Rec, false);
@@ -84,4 +88,6 @@ void UnlistShotRec(TShotRec* Rec) {
   TShotRecAccess::ReleaseIfUnused(Rec);
 }
 
-int64_t ShotRecsHeld() { return Held; }
+int64_t ShotRecsHeld() {
+  return Held;
+}

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "backends/ini/IniProfile.h"
-#include "services/Services.h"
 #include "graphics/Graphics.h"
 #include "resources/EmbeddedResources.h"
+#include "services/Services.h"
 
 class TBitmap;
 
@@ -69,7 +69,14 @@ class THeadlessSystem : public TSystemService {
 // A scripted message for the main window.
 struct THeadlessMessage {
   enum TKind : uint8_t {
-    hmActivate, hmPaint, hmMouseMove, hmKeyDown, hmClick, hmClose, hmResize, hmAction
+    hmActivate,
+    hmPaint,
+    hmMouseMove,
+    hmKeyDown,
+    hmClick,
+    hmClose,
+    hmResize,
+    hmAction
   };
   TKind Kind = hmAction;
   int32_t X = 0, Y = 0;  // hmResize: the new width and height

@@ -1,6 +1,6 @@
 // The headless desktop: a given image stands in for the screen.
-#include "graphics/Graphics.h"
 #include "backends/headless/Headless.h"
+#include "graphics/Graphics.h"
 
 THeadlessDesktop::THeadlessDesktop() = default;
 THeadlessDesktop::~THeadlessDesktop() = default;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/linux/GtkFormStyle.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
 #include "forms/GroupBox.h"
-#include "backends/linux/GtkFormStyle.h"
 
 // Model -> widget, with the widget's own change signal blocked so that the
 // write does not come back as a user edit.

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "forms/Button.h"
-#include "forms/Form.h"
-#include "forms/GroupBox.h"
 #include "backends/linux/GtkControlLinks.h"
 #include "backends/linux/GtkFormStyle.h"
 #include "backends/linux/LinuxApplication.h"
+#include "forms/Button.h"
+#include "forms/Form.h"
+#include "forms/GroupBox.h"
 
 // Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
 #include <gdk/gdkx.h>

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/Graphics.h"
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/LinuxApplication.h"
+#include "graphics/Graphics.h"
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <X11/Xlib.h>

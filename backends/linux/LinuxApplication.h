@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "services/Services.h"
 #include "backends/linux/DesktopCapture.h"
+#include "services/Services.h"
 
 class TSdlFormWindow;
 class THostWindow;

@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include "graphics/Graphics.h"
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SdlSaverWindow.h"
+#include "graphics/Graphics.h"
 
 TScreenRect TLinuxDesktop::Primary() {
   if (FHavePrimary) return FPrimary;

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "backends/ini/IniProfile.h"
-#include "services/Services.h"
 #include "backends/linux/InstanceGuard.h"
 #include "backends/linux/LinuxApplication.h"
 #include "resources/EmbeddedResources.h"
+#include "services/Services.h"
 
 typedef struct _XDisplay Display;
 class TSdlJoysticks;

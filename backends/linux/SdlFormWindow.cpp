@@ -1,7 +1,7 @@
 #include "backends/linux/SdlFormWindow.h"
 
-#include "graphics/Graphics.h"
 #include "backends/linux/LinuxApplication.h"
+#include "graphics/Graphics.h"
 
 TSdlFormWindow::TSdlFormWindow(TLinuxApplication& App, TWindowEvents& Events)
     : FApp(App), FEvents(Events) {}

@@ -1,8 +1,8 @@
 // A form's native window on SDL2, reporting to the form's event interface.
 #pragma once
 
-#include "services/Services.h"
 #include "backends/linux/SdlSaverWindow.h"
+#include "services/Services.h"
 
 class TLinuxApplication;
 

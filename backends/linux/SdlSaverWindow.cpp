@@ -159,8 +159,8 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
   if (dst == nullptr) return;
   GRects.clear();
   for (const TRect& r : Rects) {
-    const TRect c = ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, std::min(W, dst->w),
-                                 std::min(H, dst->h));
+    const TRect c =
+        ClipToBitmap(r.Left, r.Top, r.Right, r.Bottom, std::min(W, dst->w), std::min(H, dst->h));
     if (!c.IsEmpty()) GRects.push_back(SDL_Rect{c.Left, c.Top, c.Width(), c.Height()});
   }
   if (GRects.empty()) return;

@@ -8,16 +8,22 @@
 #include <span>
 #include <string>
 
-#include "services/Services.h"
-#include "graphics/Graphics.h"
 #include "backends/linux/DesktopCapture.h"
+#include "graphics/Graphics.h"
+#include "services/Services.h"
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
 
 enum class TWindowEventKind {
-  wkMouseMove, wkKeyDown, wkClick, wkActivate, wkPaint, wkResize, wkClose
+  wkMouseMove,
+  wkKeyDown,
+  wkClick,
+  wkActivate,
+  wkPaint,
+  wkResize,
+  wkClose
 };
 
 struct TWindowEvent {

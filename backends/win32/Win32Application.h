@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "services/Services.h"
 #include "backends/win32/PgWindows.h"
+#include "services/Services.h"
 
 namespace pgwin {
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "backends/win32/Win32Text.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
 #include "forms/GroupBox.h"
 #include "forms/ScrollBar.h"
-#include "backends/win32/Win32Text.h"
 
 namespace pgwin {
 

@@ -2,8 +2,8 @@
 // whose words are then our bitmap's pixels.
 #include "backends/win32/Win32Desktop.h"
 
-#include "graphics/Graphics.h"
 #include "backends/win32/PgWindows.h"
+#include "graphics/Graphics.h"
 
 namespace pgwin {
 

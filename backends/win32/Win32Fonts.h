@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "forms/Font.h"
 #include "backends/win32/PgWindows.h"
+#include "forms/Font.h"
 
 namespace pgwin {
 

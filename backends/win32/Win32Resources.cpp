@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "graphics/Graphics.h"
 #include "backends/win32/PgWindows.h"
+#include "graphics/Graphics.h"
 #include "resources/EmbeddedResources.h"
 
 namespace pgwin {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "forms/Control.h"
-#include "forms/Form.h"
-#include "graphics/Graphics.h"
 #include "backends/win32/Win32Application.h"
 #include "backends/win32/Win32Fonts.h"
 #include "backends/win32/Win32Text.h"
+#include "forms/Control.h"
+#include "forms/Form.h"
+#include "graphics/Graphics.h"
 
 namespace pgwin {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <span>
 
-#include "services/Services.h"
 #include "backends/win32/PgWindows.h"
 #include "backends/win32/Win32Controls.h"
+#include "services/Services.h"
 
 namespace pgwin {
 

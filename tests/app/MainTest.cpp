@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/Form.h"
 #include "backends/headless/Headless.h"
+#include "forms/Form.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "settings/Settings.h"
 #include "backends/headless/Headless.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 

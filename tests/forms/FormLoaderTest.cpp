@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/EmbeddedResources.h"
-#include "forms/Form.h"
 #include "backends/headless/Headless.h"
+#include "forms/Form.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
 #include "backends/headless/Headless.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ class TTwin {
     }
     const TDirtyRects& changed = Dirty.RunFrame({});
     Full.RunFrame({});
-    for (const TRect& r : changed.Rects()) Screen.Canvas().CopyRect(r, Dirty.BackBuffer->Canvas(), r);
+    for (const TRect& r : changed.Rects())
+      Screen.Canvas().CopyRect(r, Dirty.BackBuffer->Canvas(), r);
     if (const std::string at = FirstDifference(*Dirty.BackBuffer); !at.empty()) {
       What = "back buffer " + at;
       return false;
@@ -89,8 +90,12 @@ TEST(FrameTest, DirtyFramesShowWhatFullFramesShow) {
       {"records over every edge and corner",
        [](TGame& g, int32_t f) {
          if (f != 1) return;
-         for (auto [x, y] : {std::pair{-30, 10}, {W - 10, 100}, {150, -40}, {200, H - 8},
-                             {-20, -20}, {W - 5, H - 5}})
+         for (auto [x, y] : {std::pair{-30, 10},
+                             {W - 10, 100},
+                             {150, -40},
+                             {200, H - 8},
+                             {-20, -20},
+                             {W - 5, H - 5}})
            Enemy(g, x, y);
        }},
       {"records wholly off the screen",
@@ -141,8 +146,8 @@ TEST(FrameTest, DirtyFramesShowWhatFullFramesShow) {
       TTwin t(W, H, seed);
       std::string what;
       for (int32_t f = 0; f < 300; ++f)
-        ASSERT_TRUE(t.Frame(c.Setup, f, what)) << c.What << ", seed " << seed << ", frame " << f
-                                               << ": " << what;
+        ASSERT_TRUE(t.Frame(c.Setup, f, what))
+            << c.What << ", seed " << seed << ", frame " << f << ": " << what;
       // The point of it all: far less than the whole screen each frame.
       EXPECT_LT(t.Presented, int64_t{W} * H * 300 / 2) << c.What;
     }

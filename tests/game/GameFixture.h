@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/Game.h"
 #include "backends/headless/Headless.h"
+#include "game/Game.h"
 
 class TScriptedRandom : public TRandomSource {
  public:

@@ -1,13 +1,13 @@
 // A long run of the saver's frames at 1920 x 1080 with the default settings
 // and nothing held, drawing included: the lists and the records held stay
-// bounded (and, under the sanitizers, no finding). PG_SOAK_TICKS sets the length; the full million ticks is the
-// soak program in bench/.
+// bounded (and, under the sanitizers, no finding). PG_SOAK_TICKS sets the length; the full million
+// ticks is the soak program in bench/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "game/Game.h"
 #include "backends/headless/Headless.h"
+#include "game/Game.h"
 
 TEST(GameSoakTest, LongRunStaysBounded) {
   int64_t ticks = 50000;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "resources/EmbeddedResources.h"
 #include "graphics/BmpReader.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 

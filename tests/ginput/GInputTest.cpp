@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "services/KeyCodes.h"
-#include "forms/FormLoader.h"
 #include "backends/headless/Headless.h"
+#include "forms/FormLoader.h"
+#include "services/KeyCodes.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ class GInputTest : public ::testing::Test {
     Joy1.Range = {0, 65535, 0, 65535};
     Centre();
   }
-  void Centre() {
-    Joy1.Position = {32767, 32767, 0};
-  }
+  void Centre() { Joy1.Position = {32767, 32767, 0}; }
   static std::vector<bool> All(TCustomStick& s) {
     std::vector<bool> v;
     for (int i = 0; i < 6; ++i) v.push_back(s.GetState(i));

@@ -33,8 +33,12 @@ void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
 // Palette entry i is (B, G, R) = (i, 255 - i, i * 7); pixel (x, y) of a palettised image
 // has index (x * 37 + y * 11) % Colours, of a true-colour image the colour
 // R = x * 40, G = y * 50, B = x + y.
-uint32_t Index(const TBmpSpec& s, int x, int y) { return (x * 37 + y * 11) % s.Colours; }
-uint32_t PaletteWord(uint32_t i) { return (((i * 7) & 0xFF) << 16) | ((255 - i) << 8) | i; }
+uint32_t Index(const TBmpSpec& s, int x, int y) {
+  return (x * 37 + y * 11) % s.Colours;
+}
+uint32_t PaletteWord(uint32_t i) {
+  return (((i * 7) & 0xFF) << 16) | ((255 - i) << 8) | i;
+}
 uint32_t TrueWord(int x, int y) {
   return (uint32_t((x * 40) & 0xFF) << 16) | (uint32_t((y * 50) & 0xFF) << 8) | uint32_t(x + y);
 }
@@ -109,8 +113,8 @@ TEST_P(BmpReaderFormats, ReadsEveryPixelExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, BmpReaderFormats,
     testing::Values(TBmpSpec{3, 2, 8, 256}, TBmpSpec{144, 128, 8, 256},  // a sprite sheet
-                    TBmpSpec{5, 3, 8, 40},                                // short palette
-                    TBmpSpec{7, -4, 8, 256},                              // top-down
+                    TBmpSpec{5, 3, 8, 40},                               // short palette
+                    TBmpSpec{7, -4, 8, 256},                             // top-down
                     TBmpSpec{9, 3, 4, 16}, TBmpSpec{13, 2, 1, 2}, TBmpSpec{5, 3, 24, 0},
                     TBmpSpec{4, -3, 24, 0}, TBmpSpec{6, 2, 32, 0}),
     [](const testing::TestParamInfo<TBmpSpec>& p) {
@@ -206,8 +210,7 @@ TEST(BmpReaderTest, MalformedHeadersFailWithAReason) {
       {"width huge", [](auto& v) { Put32(v, 18, 1u << 30); }, "dimensions"},
       {"height 0", [](auto& v) { Put32(v, 22, 0); }, "dimensions"},
       {"height INT_MIN", [](auto& v) { Put32(v, 22, 0x80000000u); }, "dimensions"},
-      {"too many pixels", [](auto& v) { Put32(v, 18, 16384), Put32(v, 22, 16384); },
-       "dimensions"},
+      {"too many pixels", [](auto& v) { Put32(v, 18, 16384), Put32(v, 22, 16384); }, "dimensions"},
       {"palette of 257", [](auto& v) { Put32(v, 46, 257); }, "palette"},
       {"pixels past the end", [](auto& v) { Put32(v, 10, uint32_t(v.size())); }, "past the end"},
       {"offset huge", [](auto& v) { Put32(v, 10, 0xFFFFFFF0u); }, "past the end"},

@@ -21,10 +21,10 @@ std::vector<TRect> Sorted(const TDirtyRects& d) {
 TEST(DirtyRectsTest, RectanglesAreClippedToTheScreenAndEmptyOnesDropped) {
   TDirtyRects d;
   d.SetBounds(100, 80);
-  d.Add(-30, -20, 10, 10);     // over the top-left corner
-  d.Add(500, 10, 560, 40);     // wholly off screen
-  d.Add(60, 60, 60, 70);       // empty
-  d.Add(90, 70, 4000, 4000);   // over the bottom-right corner
+  d.Add(-30, -20, 10, 10);    // over the top-left corner
+  d.Add(500, 10, 560, 40);    // wholly off screen
+  d.Add(60, 60, 60, 70);      // empty
+  d.Add(90, 70, 4000, 4000);  // over the bottom-right corner
   EXPECT_EQ(Sorted(d), (std::vector<TRect>{Rect(0, 0, 10, 10), Rect(90, 70, 100, 80)}));
   d.AddAll();
   EXPECT_EQ(Sorted(d), (std::vector<TRect>{Rect(0, 0, 100, 80)})) << "all of it swallows the rest";
@@ -66,7 +66,7 @@ TEST(DirtyRectsTest, AGrownBoxMergesWithWhatItNowReaches) {
   d.Add(Rect(0, 0, 64, 64));
   d.Add(Rect(140, 0, 204, 64));  // too far from the first alone
   ASSERT_EQ(d.Rects().size(), 2u);
-  d.Add(Rect(70, 0, 134, 64));   // between the two: one row of boxes
+  d.Add(Rect(70, 0, 134, 64));  // between the two: one row of boxes
   EXPECT_EQ(d.Rects(), std::vector<TRect>{Rect(0, 0, 204, 64)});
 }
 
@@ -98,9 +98,11 @@ TEST(DirtyRectsTest, RandomSpritesAreCoveredAndNeverCostMore) {
     for (const TRect& b : boxes)
       for (int32_t y = b.Top; y < b.Bottom; y += 7)
         for (int32_t x = b.Left; x < b.Right; x += 7)
-          ASSERT_TRUE(std::any_of(d.Rects().begin(), d.Rects().end(), [&](const TRect& r) {
-            return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-          })) << "round " << round << ": " << x << "," << y << " not covered";
+          ASSERT_TRUE(std::any_of(d.Rects().begin(), d.Rects().end(),
+                                  [&](const TRect& r) {
+                                    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                                  }))
+              << "round " << round << ": " << x << "," << y << " not covered";
   }
 }
 

@@ -22,10 +22,14 @@ std::vector<uint32_t> Snapshot(const TBitmap& b) {
 
 uint32_t Combine(TCopyMode mode, uint32_t d, uint32_t s) {
   switch (mode) {
-    case SRCAND: return d & s;
-    case SRCPAINT: return d | s;
-    case SRCINVERT: return d ^ s;
-    default: return s;
+    case SRCAND:
+      return d & s;
+    case SRCPAINT:
+      return d | s;
+    case SRCINVERT:
+      return d ^ s;
+    default:
+      return s;
   }
 }
 
@@ -55,7 +59,7 @@ std::vector<uint32_t> ReferenceCopyRect(const TBitmap& dst, TCopyMode mode, TRec
 TEST(GraphicsTest, PixelsSpeakTColorAndStoreRgbWords) {
   TBitmap b(3, 2);
   EXPECT_EQ(b.Stride(), 3);
-  b.Canvas().SetPixels(1, 1, 0x00112233);  // BBGGRR
+  b.Canvas().SetPixels(1, 1, 0x00112233);    // BBGGRR
   EXPECT_EQ(b.ScanLine(1)[1], 0x00332211u);  // RRGGBB
   EXPECT_EQ(b.Canvas().Pixels(1, 1), 0x00112233u);
   b.Canvas().SetPixels(0, 0, 0xFF445566);  // bits above the colour are dropped

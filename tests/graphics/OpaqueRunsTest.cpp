@@ -38,7 +38,8 @@ TEST(OpaqueRunsTest, DrawsTheSamePixelsAsMaskThenImage) {
     ASSERT_TRUE(runs.Valid);
     TBitmap a(1 + int32_t(rng() % 40), 1 + int32_t(rng() % 30)), b(a.Width(), a.Height());
     for (int32_t y = 0; y < a.Height(); ++y)
-      for (int32_t x = 0; x < a.Width(); ++x) a.ScanLine(y)[x] = b.ScanLine(y)[x] = rng() & 0xFFFFFF;
+      for (int32_t x = 0; x < a.Width(); ++x)
+        a.ScanLine(y)[x] = b.ScanLine(y)[x] = rng() & 0xFFFFFF;
     const int32_t x = int32_t(rng() % 80) - 30, y = int32_t(rng() % 70) - 30;
     DrawMasked(a.Canvas(), x, y, mask, image);
     DrawOpaqueRuns(b.Canvas(), x, y, image, runs);

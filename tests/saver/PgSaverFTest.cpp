@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "app/Main.h"
-#include "settings/Settings.h"
 #include "backends/headless/Headless.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ class TTestSaver : public TPgSaver {
       // The first paint shows the desktop before the loop starts.
       if (Presents++ == 0) return;
       THeadlessClock& c = Env.Clock;
-      Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks,
-                        Game().Keys, Env.Application.Dispatches, Env.Application.Waits.size(),
+      Frames.push_back({c.Start + static_cast<uint32_t>(c.Elapsed), Game().ManualTicks, Game().Keys,
+                        Env.Application.Dispatches, Env.Application.Waits.size(),
                         Env.Application.CursorCount,
                         std::vector<TRect>(Rects.begin(), Rects.end())});
       if (AfterFrame) AfterFrame(Frames.size() - 1);
@@ -375,7 +375,8 @@ TEST_F(PgSaverFTest, FullFramesOnRequestRestoreAndPresentEverything) {
   QuitAtFrame(20);
   Env.Application.Run();
   ASSERT_EQ(Saver->Frames.size(), 21u);
-  for (const TFrame& f : Saver->Frames) EXPECT_EQ(f.Rects, std::vector<TRect>{Rect(0, 0, 160, 120)});
+  for (const TFrame& f : Saver->Frames)
+    EXPECT_EQ(f.Rects, std::vector<TRect>{Rect(0, 0, 160, 120)});
 }
 
 TSaverOptions Hosted() {

@@ -50,8 +50,8 @@ void ExpectInitValues(const TShotList& l, const TShotRec* r) {
   EXPECT_EQ(r->MoveMode, 0);
   EXPECT_EQ(r->Target, nullptr);
   EXPECT_EQ(r->Tint, 0u);
-  for (int32_t v : {r->Spare1, r->Power, r->Spare2, r->Spare3, r->State, r->Kind, r->Mana,
-                    r->Timer, r->TypeIndex, r->SpriteSet})
+  for (int32_t v : {r->Spare1, r->Power, r->Spare2, r->Spare3, r->State, r->Kind, r->Mana, r->Timer,
+                    r->TypeIndex, r->SpriteSet})
     EXPECT_EQ(v, 0);
 }
 
@@ -170,15 +170,12 @@ TEST_P(AddAngleTest, RoundsSpeedAlongTheAngle) {
   EXPECT_TRUE(r->UseVelocity);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, AddAngleTest,
-                         testing::Values(TVelocityCase{5, 6, 8, 0, 0, 8, 0},
-                                         TVelocityCase{0, 0, 8, 90, 0, 0, -8},
-                                         TVelocityCase{0, 0, 8, 180, 0, -8, 0},
-                                         TVelocityCase{0, 0, 8, 270, 0, 0, 8},
-                                         TVelocityCase{0, 0, 4, 45, 0, 3, -3},
-                                         TVelocityCase{0, 0, 10, 30, 0, 9, -5},
-                                         TVelocityCase{0, 0, 8, -90, 0, 0, 8},
-                                         TVelocityCase{0, 0, -8, 90, 0, 0, 8}));
+INSTANTIATE_TEST_SUITE_P(
+    Angles, AddAngleTest,
+    testing::Values(TVelocityCase{5, 6, 8, 0, 0, 8, 0}, TVelocityCase{0, 0, 8, 90, 0, 0, -8},
+                    TVelocityCase{0, 0, 8, 180, 0, -8, 0}, TVelocityCase{0, 0, 8, 270, 0, 0, 8},
+                    TVelocityCase{0, 0, 4, 45, 0, 3, -3}, TVelocityCase{0, 0, 10, 30, 0, 9, -5},
+                    TVelocityCase{0, 0, 8, -90, 0, 0, 8}, TVelocityCase{0, 0, -8, 90, 0, 0, 8}));
 
 class AddAimedTest : public ShotListTest, public testing::WithParamInterface<TVelocityCase> {};
 

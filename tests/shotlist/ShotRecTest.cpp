@@ -112,7 +112,7 @@ TEST_F(ShotRecTest, DestroyingATargetListFirstIsSafe) {
     bomb->Target = enemies.AddVector(0, 100, 100, 0, 0);
   }
   EXPECT_EQ(Held(), 3);  // shots' sentinel, the bomb, the kept enemy
-  shots->Move();  // the enemy went with its list: it reads as dead
+  shots->Move();         // the enemy went with its list: it reads as dead
   EXPECT_EQ(shots->Get(1)->MoveMode, -1);
   EXPECT_EQ(Held(), 2);
   shots.reset();
@@ -146,15 +146,21 @@ TEST_F(ShotRecTest, SoakKeepsRecordsBoundedOverAMillionTicks) {
       }
       if (bombs.LastIndex() < MaxLive && enemies.LastIndex() > 0 && rng(2) == 0) {
         TShotRec* t = enemies.Get(1 + int32_t(rng(uint32_t(enemies.LastIndex()))));
-        TShotRec* b = bombs.AddAimed(rng(4) == 0 ? 2 : 1, int32_t(rng(640)),
-                                     int32_t(rng(480)), t->X, t->Y, -8);
+        TShotRec* b = bombs.AddAimed(rng(4) == 0 ? 2 : 1, int32_t(rng(640)), int32_t(rng(480)),
+                                     t->X, t->Y, -8);
         ASSERT_NE(b, nullptr);
         ++spawned;
         b->MoveMode = 2 + int32_t(rng(2));
         switch (rng(8)) {
-          case 0: b->Target = b; break;  // itself
-          case 1: b->Target = bombs.Get(1 + int32_t(rng(uint32_t(bombs.LastIndex())))); break;
-          default: b->Target = t; break;
+          case 0:
+            b->Target = b;
+            break;  // itself
+          case 1:
+            b->Target = bombs.Get(1 + int32_t(rng(uint32_t(bombs.LastIndex()))));
+            break;
+          default:
+            b->Target = t;
+            break;
         }
         if (rng(8) == 0) t->Target = b;  // and back: a cycle across the lists
       }
@@ -177,9 +183,10 @@ TEST_F(ShotRecTest, SoakKeepsRecordsBoundedOverAMillionTicks) {
       released += before - ShotRecsHeld();
     }
   }
-  std::printf("soak: %d ticks, %lld records spawned, %lld released at Sweep, peak held %lld "
-              "(at most %lld kept for readability beyond the lists)\n",
-              Ticks, (long long)spawned, (long long)released, (long long)peak, (long long)kept);
+  std::printf(
+      "soak: %d ticks, %lld records spawned, %lld released at Sweep, peak held %lld "
+      "(at most %lld kept for readability beyond the lists)\n",
+      Ticks, (long long)spawned, (long long)released, (long long)peak, (long long)kept);
   RecordProperty("PeakRecordsHeld", std::to_string(peak));
   EXPECT_GT(spawned, Ticks / 2);
   // Lists hold at most 2 x (MaxLive + 1) with their sentinels (spawns may land one over);

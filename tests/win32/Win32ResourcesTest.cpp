@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "backends/win32/PgWindows.h"
 #include "backends/win32/Win32Resources.h"
-#include "resources/EmbeddedResources.h"
 #include "graphics/BmpReader.h"
 #include "graphics/Graphics.h"
-#include "backends/win32/PgWindows.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "settings/Settings.h"
 #include "backends/win32/PgWindows.h"
 #include "backends/win32/Win32Application.h"
 #include "backends/win32/Win32Desktop.h"
@@ -20,6 +19,7 @@
 #include "backends/win32/Win32System.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32Window.h"
+#include "settings/Settings.h"
 
 namespace {
 

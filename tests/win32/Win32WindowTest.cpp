@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "backends/win32/PgWindows.h"
+#include "backends/win32/Win32Desktop.h"
+#include "backends/win32/Win32Fonts.h"
+#include "backends/win32/Win32System.h"
+#include "backends/win32/Win32Window.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
 #include "forms/Form.h"
 #include "forms/GroupBox.h"
 #include "forms/ScrollBar.h"
 #include "graphics/Graphics.h"
-#include "backends/win32/PgWindows.h"
-#include "backends/win32/Win32Desktop.h"
-#include "backends/win32/Win32Fonts.h"
-#include "backends/win32/Win32System.h"
-#include "backends/win32/Win32Window.h"
 
 namespace {
 

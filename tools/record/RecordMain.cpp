@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "services/KeyCodes.h"
-#include "services/Resources.h"
 #include "backends/headless/Headless.h"
 #include "saver/PgSaverF.h"
+#include "services/KeyCodes.h"
+#include "services/Resources.h"
 #include "settings/Settings.h"
 #include "tools/record/GifWriter.h"
 #include "tools/record/ImageFiles.h"
@@ -72,8 +72,19 @@ int Usage(const std::string& Message) {
 
 // False when the program is to end at once, with Exit as its code.
 bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
-  enum : int { opDesktop = 1, opSize, opSeed, opFrames, opOut, opEvery, opGif, opMana, opVerify,
-               opHelp, opVersion };
+  enum : int {
+    opDesktop = 1,
+    opSize,
+    opSeed,
+    opFrames,
+    opOut,
+    opEvery,
+    opGif,
+    opMana,
+    opVerify,
+    opHelp,
+    opVersion
+  };
   static const option kOptions[] = {
       {"desktop", required_argument, nullptr, opDesktop},
       {"size", required_argument, nullptr, opSize},
@@ -316,9 +327,8 @@ int main(int argc, char** argv) {
     }
     if (!failed && !o.Gif.empty()) failed = !gif.AddFrame(frame, msg);
     if (progress && ((f % 50) == 0 || f == o.Frames))
-      std::cerr << "\rframe " << f << "/" << o.Frames << "  enemies "
-                << game->Enemies->LastIndex() << "  shots " << game->Shots->LastIndex() << "   "
-                << std::flush;
+      std::cerr << "\rframe " << f << "/" << o.Frames << "  enemies " << game->Enemies->LastIndex()
+                << "  shots " << game->Shots->LastIndex() << "   " << std::flush;
     // A key ends the saver after this frame, as it would on a screen.
     if (failed || f == o.Frames) env.Application.Post(THeadlessMessage::KeyDown(vkEscape));
   };
