@@ -70,25 +70,51 @@ bool SaverValuesStand(const std::vector<int32_t>& V) {
   return V[0] >= 1 && V[1] >= 5;
 }
 
+// A file beside the executable that cannot be written or replaced (its
+// folder read-only) still holds the user's settings. While the per-user file
+// that takes its place does not exist yet, they are read from it, and the
+// per-user file starts from them: moving to the per-user file never resets
+// the settings. Empty where File is that file itself, or exists.
+std::filesystem::path SeedFileFor(const std::filesystem::path& File) {
+  const std::filesystem::path beside = SettingsPathFor(Services().System->ExecutablePath());
+  std::error_code ec;
+  if (File == beside || std::filesystem::exists(File, ec) || ec ||
+      !std::filesystem::is_regular_file(beside, ec))
+    return {};
+  return beside;
+}
+
+std::filesystem::path ReadFileFor(const std::filesystem::path& File) {
+  std::filesystem::path seed = SeedFileFor(File);
+  return seed.empty() ? File : seed;
+}
+
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
-  std::filesystem::path file = SettingsPath();
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
+  const std::filesystem::path file = SettingsPath();
+  const std::filesystem::path seed = SeedFileFor(file);
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, seed.empty() ? file : seed);
   if (SaverValuesStand(v)) return {v[0], v[1]};
+  // The repair resets the saver's two keys only: the dialog's mana of the
+  // file taken over stays. A value that reads as 0 is the same as none.
+  if (!seed.empty()) {
+    const int32_t dialogMana = ReadKeys({KeyDialogMana}, seed)[0];
+    if (dialogMana != 0) WriteKey(KeyDialogMana, std::to_string(dialogMana), file);
+  }
   WriteKey(KeyInterval, "50", file);
   WriteKey(KeySaverMana, "50", file);
   return {50, 50};
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, SettingsPath());
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, ReadFileFor(SettingsPath()));
   if (SaverValuesStand(v)) return {v[0], v[1]};
   return {50, 50};
 }
 
 TSettingsValues ReadDialogSettings() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, SettingsPath());
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, ReadFileFor(SettingsPath()));
   int32_t interval = v[0];
   int32_t mana = v[1];
   if (interval < 30 || interval > 100) interval = 50;
@@ -102,7 +128,8 @@ bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
   // mana chosen in the dialog takes effect, and the saver's first start after
   // OK on a new file finds both of its keys and keeps the chosen interval in
   // place of resetting both to 50. The dialog's range (10..100) is within
-  // what the saver accepts.
+  // what the saver accepts. These are all the program's keys, so a per-user
+  // file started here needs nothing from a file beside the executable.
   return WriteKey(KeyInterval, std::to_string(Interval), file) &&
          WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
          WriteKey(KeySaverMana, std::to_string(Mana), file);

@@ -25,6 +25,9 @@ struct TSettingsValues {
 // copy kept in a folder of the user's). Otherwise the per-user file in the
 // platform's UserConfigFolder (UserSettingsPathIn), whether or not it exists
 // yet; beside the executable again when the platform names no such folder.
+// While that per-user file does not exist, the reads below take their values
+// from a file beside the executable where there is one, and the saver's
+// repair starts the per-user file from it.
 std::filesystem::path SettingsPath();
 // The executable's path with its extension (from the last dot of the file
 // name) replaced by ".INI", or ".INI" appended when the name has no dot.

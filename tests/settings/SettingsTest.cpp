@@ -312,6 +312,46 @@ TEST_F(InstalledSettingsTest, ReadOnlyFileBesideIsLeftAsItIs) {
   EXPECT_EQ(ReadDialogSettings().Interval, 80);
 }
 
+// A file beside the program that it cannot write or replace (on Linux also a
+// writable file in a read-only folder, which the replacing rename needs).
+// Until the per-user file exists, that file's values are the settings, and
+// the per-user file starts from them.
+TEST_F(InstalledSettingsTest, PerUserFileStartsFromTheFileBesideTheProgram) {
+  const fs::path beside = Env.Folder / "system" / "Pelgrim.INI";
+  Env.System.ReadOnly.insert(beside);
+  const std::string kept = Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\n";
+  std::ofstream(beside, std::ios::binary) << kept;
+  ASSERT_EQ(Ini(), User());
+
+  TSettingsValues saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 80);
+  EXPECT_EQ(saver.Mana, 60);
+  TSettingsValues hosted = ReadSaverSettingsReadOnly();
+  EXPECT_EQ(hosted.Interval, 80);
+  EXPECT_EQ(hosted.Mana, 60);
+  TSettingsValues dialog = ReadDialogSettings();
+  EXPECT_EQ(dialog.Interval, 80);
+  EXPECT_EQ(dialog.Mana, 70);
+  EXPECT_FALSE(fs::exists(User().parent_path())) << "a read wrote";
+
+  // The saver's repair keeps the dialog's value of the file it takes over.
+  std::ofstream(beside, std::ios::binary) << Section + "INTERVAL=0\r\n" + DialogMana + "=70\r\n";
+  saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 50);
+  EXPECT_EQ(Get(), Section + DialogMana + "=70\r\nINTERVAL=50\r\n" + Mana + "=50\r\n");
+  EXPECT_EQ(ReadDialogSettings().Mana, 70);
+
+  // From then on the per-user file alone counts.
+  std::ofstream(beside, std::ios::binary) << kept;
+  EXPECT_TRUE(WriteDialogSettings(90, 40));
+  saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 90);
+  EXPECT_EQ(saver.Mana, 40);
+  std::ifstream in(beside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            kept);
+}
+
 TEST_F(InstalledSettingsTest, NoPlaceToWriteIsReported) {
   Env.System.ReadOnly.insert(Env.Folder);  // the per-user folder cannot be made
   EXPECT_FALSE(WriteDialogSettings(80, 30));
