@@ -10,8 +10,8 @@
 
 class TLinuxApplication;
 
-// The window of the form behind Events (a TForm; any other window gets an
-// empty client area), or nullptr when GTK cannot open the display.
+// The window of the form behind Events, with the controls the form gives it
+// (none: an empty client area), or nullptr when GTK cannot open the display.
 std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
                                                  TWindowEvents& Events);
 
