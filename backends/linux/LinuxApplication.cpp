@@ -9,7 +9,7 @@
 #include "backends/linux/HostWindow.h"
 #include "backends/linux/MessageBox.h"
 #include "backends/linux/SdlFormWindow.h"
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 #include "backends/linux/StopSignals.h"
 
 namespace {
@@ -113,7 +113,7 @@ void TLinuxApplication::DispatchSdl() {
   while (SDL_PollEvent(&e) != 0) {
     // A handler may close windows (and so end the map entry) from inside a
     // nested dispatch, so each event looks its window up afresh.
-    auto it = FSdlWindows.find(TSdlSaverWindow::EventWindowId(e));
+    auto it = FSdlWindows.find(TSdlWindow::EventWindowId(e));
     if (it != FSdlWindows.end()) it->second->Dispatch(e);
   }
 }
@@ -141,7 +141,7 @@ void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
     return;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    TSdlSaverWindow::WaitEvent(TimeoutMs);
+    TSdlWindow::WaitEvent(TimeoutMs);
   } else if (GtkRunning()) {
     WaitGtk(TimeoutMs);
   } else {
@@ -151,6 +151,6 @@ void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
 
 int32_t TLinuxApplication::ShowCursor(bool Show) {
   FCursorCount += Show ? 1 : -1;
-  TSdlSaverWindow::SetCursorVisible(FCursorCount >= 0);
+  TSdlWindow::SetCursorVisible(FCursorCount >= 0);
   return FCursorCount;
 }

@@ -1,7 +1,7 @@
 // A form's native window on SDL2, reporting to the form's event interface.
 #pragma once
 
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 #include "services/Services.h"
 
 class TLinuxApplication;
@@ -27,5 +27,5 @@ class TSdlFormWindow : public TNativeWindow {
  private:
   TLinuxApplication& FApp;
   TWindowEvents& FEvents;
-  TSdlSaverWindow FWin;
+  TSdlWindow FWin;
 };

@@ -4,7 +4,7 @@
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/HostWindow.h"
 #include "backends/linux/LinuxApplication.h"
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class LowDepthScreenTest : public ::testing::Test {
   }
   Display* Dpy = nullptr;
   pid_t Server = -1;
-  TSdlSaverWindow Win;
+  TSdlWindow Win;
 };
 
 TEST_F(LowDepthScreenTest, CopyScalesEachChannelToEightBits) {
@@ -118,7 +118,7 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
     for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
       while (Win.PollEvent(e)) {
       }
-      TSdlSaverWindow::WaitEvent(20);
+      TSdlWindow::WaitEvent(20);
     }
   }
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, AllPlanes, ZPixmap);

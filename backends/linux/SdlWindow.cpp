@@ -1,4 +1,4 @@
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 #include <SDL.h>
 
@@ -96,12 +96,12 @@ bool InitSdlVideo() {
   return false;
 }
 
-TSdlSaverWindow::~TSdlSaverWindow() {
+TSdlWindow::~TSdlWindow() {
   Destroy();
 }
 
-bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
-                             const TSdlWindowFlags& Flags) {
+bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
+                        const TSdlWindowFlags& Flags) {
   if (FWindow != nullptr || !InitSdlVideo()) return FWindow != nullptr;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
@@ -116,7 +116,7 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
   return true;
 }
 
-void TSdlSaverWindow::Show() {
+void TSdlWindow::Show() {
   if (FWindow == nullptr) return;
   // Taken before the window is mapped: a pointer moved between this and the
   // map is then seen where it went, as the real move it was.
@@ -127,7 +127,7 @@ void TSdlSaverWindow::Show() {
   SDL_SetWindowInputFocus(FWindow);
 }
 
-void TSdlSaverWindow::Destroy() {
+void TSdlWindow::Destroy() {
   if (FSource != nullptr) SDL_FreeSurface(FSource);
   FSource = nullptr;
   if (FWindow == nullptr) return;
@@ -136,13 +136,13 @@ void TSdlSaverWindow::Destroy() {
   FWindowId = 0;
 }
 
-void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
+void TSdlWindow::SetBounds(const TScreenRect& Rect) {
   if (FWindow == nullptr) return;
   SDL_SetWindowPosition(FWindow, Rect.X, Rect.Y);
   if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
 }
 
-bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
+bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   if (FWindow == nullptr) return false;
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
@@ -152,8 +152,8 @@ bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
   return true;
 }
 
-void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
-                              std::span<const TRect> Rects) {
+void TSdlWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                         std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
@@ -190,7 +190,7 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
   SDL_UpdateWindowSurfaceRects(FWindow, GRects.data(), static_cast<int>(GRects.size()));
 }
 
-uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
+uint32_t TSdlWindow::EventWindowId(const SDL_Event& E) {
   switch (E.type) {
     case SDL_MOUSEMOTION:
       return E.motion.windowID;
@@ -207,7 +207,7 @@ uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
   }
 }
 
-bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
+bool TSdlWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
   switch (E.type) {
     case SDL_MOUSEMOTION: {
       // A window that appears under the pointer gets only an EnterNotify from
@@ -262,7 +262,7 @@ bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
   }
 }
 
-bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
+bool TSdlWindow::PollEvent(TWindowEvent& Event) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     if (e.type == SDL_QUIT) {
@@ -274,11 +274,11 @@ bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
   return false;
 }
 
-void TSdlSaverWindow::WaitEvent(uint32_t TimeoutMs) {
+void TSdlWindow::WaitEvent(uint32_t TimeoutMs) {
   SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
 }
 
-void TSdlSaverWindow::SetCursorVisible(bool Visible) {
+void TSdlWindow::SetCursorVisible(bool Visible) {
   // Hiding comes before the saver's window exists; SDL keeps the state and
   // gives each of its windows the blank cursor once the pointer is over it.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (Visible || !InitSdlVideo())) return;

@@ -48,12 +48,12 @@ struct TSdlWindowFlags {
   bool FullScreen = false;
 };
 
-class TSdlSaverWindow {
+class TSdlWindow {
  public:
-  TSdlSaverWindow() = default;
-  ~TSdlSaverWindow();
-  TSdlSaverWindow(const TSdlSaverWindow&) = delete;
-  TSdlSaverWindow& operator=(const TSdlSaverWindow&) = delete;
+  TSdlWindow() = default;
+  ~TSdlWindow();
+  TSdlWindow(const TSdlWindow&) = delete;
+  TSdlWindow& operator=(const TSdlWindow&) = delete;
 
   // Creates the window, still hidden, covering Rect exactly.
   bool Create(const std::string& Title, const TScreenRect& Rect, const TSdlWindowFlags& Flags = {});

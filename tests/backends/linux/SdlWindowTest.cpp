@@ -1,4 +1,4 @@
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 // The real window on the test screen, driven through XTest as a user would.
-class SdlSaverWindowTest : public ::testing::Test {
+class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dpy = XOpenDisplay(nullptr);
@@ -35,7 +35,7 @@ class SdlSaverWindowTest : public ::testing::Test {
       while (Win.PollEvent(e)) got.push_back(e);
       uint32_t gone = SDL_GetTicks() - start;
       if (gone >= Ms) return got;
-      TSdlSaverWindow::WaitEvent(Ms - gone);
+      TSdlWindow::WaitEvent(Ms - gone);
     }
   }
   static int Count(const std::vector<TWindowEvent>& ev, TWindowEventKind k) {
@@ -45,11 +45,11 @@ class SdlSaverWindowTest : public ::testing::Test {
   }
   Display* Dpy = nullptr;
   TScreenRect Rect;
-  TSdlSaverWindow Win;
+  TSdlWindow Win;
   std::vector<TWindowEvent> Shown;  // what the window saw as it appeared
 };
 
-TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
+TEST_F(SdlWindowTest, PresentedImageCoversThePrimaryScreen) {
   const size_t stride = static_cast<size_t>(Rect.W);
   std::vector<uint32_t> px(stride * Rect.H);
   for (int y = 0; y < Rect.H; ++y)
@@ -69,7 +69,7 @@ TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
 
 // Only the rectangles presented change on the screen, whether the image is a
 // buffer of the caller's or the window surface's own pixels.
-TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
+TEST_F(SdlWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
   auto screen = [&](int x, int y) {
     XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), x, y, 1, 1, AllPlanes, ZPixmap);
     const unsigned long p = img ? XGetPixel(img, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
@@ -106,7 +106,7 @@ TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
   EXPECT_EQ(screen(500, 300), 0x102030u) << "the rest not presented yet";
 }
 
-TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
+TEST_F(SdlWindowTest, UserInputBecomesTheSaversEvents) {
   // Each pointer motion is one mouse-move event.
   for (int i = 0; i < 3; ++i) XTestFakeMotionEvent(Dpy, -1, 100 + 7 * i, 200, CurrentTime);
   XSync(Dpy, False);
@@ -145,7 +145,7 @@ TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
 // The window covers the screen, so it appears under the pointer. Each test
 // runs in a process of its own, so this is the first time SDL sees the
 // pointer, which is when it reports it as a motion.
-TEST_F(SdlSaverWindowTest, AppearingUnderThePointerIsNoMouseMove) {
+TEST_F(SdlWindowTest, AppearingUnderThePointerIsNoMouseMove) {
   EXPECT_EQ(Count(Shown, TWindowEventKind::wkMouseMove), 0);
   // The first real motion counts, however small.
   XTestFakeRelativeMotionEvent(Dpy, 1, 0, CurrentTime);
@@ -158,7 +158,7 @@ TEST_F(SdlSaverWindowTest, AppearingUnderThePointerIsNoMouseMove) {
   EXPECT_EQ(Count(Drain(300), TWindowEventKind::wkMouseMove), 0);
 }
 
-TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
+TEST_F(SdlWindowTest, UncoveringTheWindowAsksForARepaint) {
   Window other = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 50, 50, 200, 200, 0, 0, 0);
   XSetWindowAttributes a;
   a.override_redirect = True;
@@ -189,7 +189,7 @@ static void SendToAGoneWindow() {
   XCloseDisplay(other);
 }
 
-TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+TEST_F(SdlWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
   SendToAGoneWindow();
   // Still here, and the window still works.
   std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
@@ -201,7 +201,7 @@ TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
 // SDL's video shutdown puts back the X error handler it found at start and
 // then closes its wakeup connection, where a late BadWindow is reported: the
 // error must not end the program there either.
-TEST_F(SdlSaverWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
+TEST_F(SdlWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
   Win.Destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SendToAGoneWindow();
