@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
@@ -96,6 +97,9 @@ bool InitSdlVideo() {
   return false;
 }
 
+TSdlWindow::TSdlWindow(TWindowEvents& Events, const TScreenPoint& Origin)
+    : FEvents(Events), FOrigin(Origin) {}
+
 TSdlWindow::~TSdlWindow() {
   Destroy();
 }
@@ -136,10 +140,17 @@ void TSdlWindow::Destroy() {
   FWindowId = 0;
 }
 
-void TSdlWindow::SetBounds(const TScreenRect& Rect) {
+void TSdlWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   if (FWindow == nullptr) return;
-  SDL_SetWindowPosition(FWindow, Rect.X, Rect.Y);
-  if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
+  SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
+  if (Width > 0 && Height > 0) SDL_SetWindowSize(FWindow, Width, Height);
+}
+
+void TSdlWindow::Close() {
+  if (FWindow == nullptr) return;
+  TCloseAction action = caHide;
+  FEvents.WindowClose(action);
+  if (action != caNone) Destroy();
 }
 
 bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
@@ -152,8 +163,13 @@ bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   return true;
 }
 
-void TSdlWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
-                         std::span<const TRect> Rects) {
+void TSdlWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
+  PresentPixels(Bitmap.ScanLine(0), Bitmap.Width(), Bitmap.Height(),
+                static_cast<size_t>(Bitmap.Stride()), Rects);
+}
+
+void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                               std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
@@ -207,71 +223,68 @@ uint32_t TSdlWindow::EventWindowId(const SDL_Event& E) {
   }
 }
 
-bool TSdlWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
-  switch (E.type) {
-    case SDL_MOUSEMOTION: {
-      // A window that appears under the pointer gets only an EnterNotify from
-      // X, which SDL passes on as a motion without movement, at the place the
-      // pointer already was. The user moved nothing, so it is no mouse move.
-      // Every motion SDL reports after that has moved the pointer.
-      int wx = 0, wy = 0;
-      if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
-      const int x = wx + E.motion.x, y = wy + E.motion.y;
-      const bool still =
-          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
-      FPointerX = x;
-      FPointerY = y;
-      if (still) return false;
-      Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
-      Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
-      return true;
-    }
-    case SDL_KEYDOWN:
-      Event = {TWindowEventKind::wkKeyDown};
-      Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);
-      Event.Shift = ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
-      return true;
-    case SDL_MOUSEBUTTONDOWN:
-      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
-      return false;
-    case SDL_MOUSEBUTTONUP: {
-      const bool click = E.button.button == SDL_BUTTON_LEFT && FLeftDown;
-      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = false;
-      if (click) Event = {TWindowEventKind::wkClick, E.button.x, E.button.y};
-      return click;
-    }
-    case SDL_WINDOWEVENT:
-      switch (E.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Event = {TWindowEventKind::wkActivate};
-          return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-          Event = {TWindowEventKind::wkPaint};
-          return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          Event = {TWindowEventKind::wkResize};
-          return true;
-        case SDL_WINDOWEVENT_CLOSE:
-          Event = {TWindowEventKind::wkClose};
-          return true;
-        default:
-          return false;
-      }
+void TSdlWindow::DispatchMotion(const SDL_Event& E) {
+  // A window that appears under the pointer gets only an EnterNotify from X,
+  // which SDL passes on as a motion without movement, at the place the
+  // pointer already was. The user moved nothing, so it is no mouse move.
+  // Every motion SDL reports after that has moved the pointer.
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(FWindow, &wx, &wy);
+  const int x = wx + E.motion.x, y = wy + E.motion.y;
+  const bool still = E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+  FPointerX = x;
+  FPointerY = y;
+  if (!still)
+    FEvents.WindowMouseMove(ShiftStateOf(SDL_GetModState(), E.motion.state), E.motion.x,
+                            E.motion.y);
+}
+
+void TSdlWindow::DispatchWindowEvent(const SDL_Event& E) {
+  switch (E.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      FEvents.WindowActivate();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      FEvents.WindowPaint();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FEvents.WindowResize();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      Close();
+      break;
     default:
-      return false;
+      break;
   }
 }
 
-bool TSdlWindow::PollEvent(TWindowEvent& Event) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    if (e.type == SDL_QUIT) {
-      Event = {TWindowEventKind::wkClose};
-      return true;
+void TSdlWindow::Dispatch(const SDL_Event& E) {
+  // A handler may close or even free this window: nothing here touches it
+  // after the call into the form.
+  if (FWindow == nullptr) return;
+  switch (E.type) {
+    case SDL_MOUSEMOTION:
+      DispatchMotion(E);
+      break;
+    case SDL_KEYDOWN: {
+      uint16_t key = VirtualKeyOfScancode(E.key.keysym.scancode);
+      FEvents.WindowKeyDown(key,
+                            ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr)));
+      break;
     }
-    if (EventWindowId(e) == FWindowId && FWindowId != 0 && Translate(e, Event)) return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (E.button.button == SDL_BUTTON_LEFT && std::exchange(FLeftDown, false))
+        FEvents.WindowClick();
+      break;
+    case SDL_WINDOWEVENT:
+      DispatchWindowEvent(E);
+      break;
+    default:
+      break;
   }
-  return false;
 }
 
 void TSdlWindow::WaitEvent(uint32_t TimeoutMs) {
