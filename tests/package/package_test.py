@@ -9,8 +9,6 @@ XScreenSaver and xsecurelock as nobody, set up as the README says.
     package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
                          --probe build/tests/e2e/xprobe
 """
-import argparse
-import gzip
 import os
 import re
 import shutil
@@ -24,7 +22,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import SKIP, Failure, ProcessRig, check, read_settings, run_case  # noqa: E402
+from e2e_common import Failure, ProcessRig, cases_of, check, main, read_settings  # noqa: E402
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
 from hack import SHOWN, SPRITES, Host  # noqa: E402
 
@@ -597,33 +595,35 @@ def case_xsecurelock_runs_the_hack(rig):
         saver.wait(timeout=5)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+# What ordinary users can run: nothing installed, nobody needed.
+UNPRIVILEGED = ("files_and_depends", "contents", "lintian_finds_nothing",
+                "program_stripped_with_its_debug_file_beside", "man_page_exit_status_is_the_programs")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--deb", required=True)
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--debug", required=True)
-    a = ap.parse_args()
-    if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents", "lintian_finds_nothing",
-                                            "program_stripped_with_its_debug_file_beside",
-                                            "man_page_exit_status_is_the_programs"):
-        print("needs root, to install into a scratch root and to run as nobody: skipped")
-        return SKIP
-    tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+def needs_root(a):
+    if os.geteuid() != 0 and a.case not in UNPRIVILEGED:
+        return "needs root, to install into a scratch root and to run as nobody"
+    return None
+
+
+def tools(a):
+    names = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
     if a.case == "lintian_finds_nothing":
-        tools += ("lintian",)
+        names += ("lintian",)
     if a.case.startswith("program_stripped"):
-        tools += ("readelf", "objcopy")
+        names += ("readelf", "objcopy")
     if a.case.startswith("xscreensaver"):
-        tools += ("xscreensaver", "xscreensaver-command", "import")
+        names += ("xscreensaver", "xscreensaver-command", "import")
     if a.case.startswith("xsecurelock"):
-        tools += ("xrdb", "import")
-    return run_case(a.case, PackageRig(a.deb, a.exe, a.probe, a.debug), CASES[a.case], tools=tools)
+        names += ("xrdb", "import")
+    return names
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()),
+                  lambda a: PackageRig(a.deb, a.exe, a.probe, a.debug),
+                  (("--deb", dict(required=True, help="the built package")),
+                   ("--exe", dict(required=True, help="the built pelgrim-saver")),
+                   ("--probe", dict(required=True, help="the built xprobe")),
+                   ("--debug", dict(required=True, help="the program's debug file"))),
+                  tools=tools, skip=needs_root))

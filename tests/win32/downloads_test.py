@@ -7,7 +7,6 @@ the silent uninstaller.
     downloads_test.py CASE --zip ZIP --setup SETUP --stripped DIR --licence LICENSE
                            --version V --wine-run cmake/wine-run.sh --prefix PREFIX
 """
-import argparse
 import os
 import re
 import shutil
@@ -22,7 +21,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
-from e2e_common import Failure, check, read_settings, run_case  # noqa: E402
+from e2e_common import cases_of, check, main, read_settings  # noqa: E402
 from wine_e2e import SAVER_WINDOW, Rig, open_dialog  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PelgrimSaver"
@@ -52,7 +51,8 @@ def debuglink(path):
     return data.split(b"\0", 1)[0].decode(), struct.unpack("<I", data[-4:])[0]
 
 
-def case_zip_holds_the_stripped_saver_its_readme_and_licence(a):
+def case_zip_holds_the_stripped_saver_its_readme_and_licence(rig):
+    a = rig.args
     folder = "pelgrim-saver-%s-win32/" % a.version
     with zipfile.ZipFile(a.zip) as z:
         names = sorted(i.filename for i in z.infolist() if not i.is_dir())
@@ -94,6 +94,7 @@ class InstallRig(Rig):
 
     def __init__(self, a):
         super().__init__(os.path.join(a.stripped, "Pelgrim.scr"), a.wine_run, a.prefix)
+        self.args = a
         self.setup, self.version = a.setup, a.version
         self.stripped_scr = os.path.join(a.stripped, "Pelgrim.scr")
         self.drive = os.path.join(a.prefix, "drive_c")
@@ -195,26 +196,10 @@ def case_installer_installs_runs_and_uninstalls_silently(rig):
           "the uninstaller removed the user's settings")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=("zip_holds_the_stripped_saver_its_readme_and_licence",
-                                     "installer_installs_runs_and_uninstalls_silently"))
-    for opt in ("--zip", "--setup", "--stripped", "--licence", "--version", "--wine-run",
-                "--prefix"):
-        ap.add_argument(opt, required=True)
-    a = ap.parse_args()
-    if a.case.startswith("zip"):
-        # Nothing to run: no screen needed.
-        try:
-            case_zip_holds_the_stripped_saver_its_readme_and_licence(a)
-        except Failure as e:
-            print("FAILED %s: %s" % (a.case, e))
-            return 1
-        print("passed %s" % a.case)
-        return 0
-    return run_case(a.case, InstallRig(a), case_installer_installs_runs_and_uninstalls_silently,
-                    tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), InstallRig,
+                  tuple((flag, dict(required=True)) for flag in (
+                      "--zip", "--setup", "--stripped", "--licence", "--version", "--wine-run",
+                      "--prefix")),
+                  tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo",
+                         "i686-w64-mingw32-objdump", "i686-w64-mingw32-objcopy")))
