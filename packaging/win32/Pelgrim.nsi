@@ -51,7 +51,7 @@ BrandingText "Pelgrim Saver ${VERSION}"
 !insertmacro MUI_LANGUAGE "Japanese"
 
 LangString MakeCurrentText ${LANG_ENGLISH} "Make Pelgrim Saver the current screen saver"
-LangString MakeCurrentText ${LANG_JAPANESE} "Pelgrimセーバーを使うスクリーン セーバーにする"
+LangString MakeCurrentText ${LANG_JAPANESE} "Pelgrimセーバーをスクリーン セーバーにする"
 LangString OpenSettingsText ${LANG_ENGLISH} "Open the screen saver settings"
 LangString OpenSettingsText ${LANG_JAPANESE} "スクリーン セーバーの設定を開く"
 
