@@ -91,10 +91,7 @@ void TShotList::Move() {
 void TShotList::Sweep() {
   TBusyHold hold(Busy);
   for (int32_t i = LastIndex(); i >= 1; --i) {
-    TShotRec* r = Items.Get(i);
-    if (r->Alive) continue;
-    Items.Delete(i);
-    UnlistShotRec(r);
+    if (!Items.Get(i)->Alive) Items.Delete(i);
   }
 }
 
