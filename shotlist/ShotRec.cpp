@@ -15,7 +15,9 @@ struct TShotRecAccess {
   static void ReleaseIfUnused(TShotRec* Rec) {
     if (Rec->FRefs > 0 || Rec->FOwned || !Rec->FHeap) return;
     --Held;
-    delete Rec;
+    // Records are counted by hand (references and their list's hold), so their storage has
+    // no single owning pointer; this is the one place where it goes.
+    delete Rec;  // NOLINT(cppcoreguidelines-owning-memory)
   }
 };
 

@@ -34,7 +34,10 @@ class TShotRef {
   TShotRef(TShotRef&& Other) noexcept : FRec(Other.FRec) { Other.FRec = nullptr; }
   ~TShotRef() { Reset(); }
 
-  TShotRef& operator=(const TShotRef& Other) { return *this = Other.FRec; }
+  TShotRef& operator=(const TShotRef& Other) {
+    if (this != &Other) *this = Other.FRec;
+    return *this;
+  }
   TShotRef& operator=(TShotRef&& Other) noexcept;
   TShotRef& operator=(TShotRec* Rec);
   TShotRef& operator=(std::nullptr_t) {
@@ -94,6 +97,7 @@ struct TShotRec {
   // Copying would duplicate the bookkeeping below.
   TShotRec(const TShotRec&) = delete;
   TShotRec& operator=(const TShotRec&) = delete;
+  ~TShotRec() = default;
 
  private:
   friend struct TShotRecAccess;

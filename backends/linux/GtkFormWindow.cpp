@@ -50,6 +50,8 @@ class TGtkFormWindow : public TNativeWindow {
  public:
   TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style, TWindowEvents& Events);
   ~TGtkFormWindow() override;
+  TGtkFormWindow(const TGtkFormWindow&) = delete;
+  TGtkFormWindow& operator=(const TGtkFormWindow&) = delete;
 
   THandle Handle() const override;
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;

@@ -10,6 +10,8 @@ class TSdlFormWindow : public TNativeWindow {
  public:
   TSdlFormWindow(TLinuxApplication& App, TWindowEvents& Events);
   ~TSdlFormWindow() override;
+  TSdlFormWindow(const TSdlFormWindow&) = delete;
+  TSdlFormWindow& operator=(const TSdlFormWindow&) = delete;
 
   // Makes the SDL window; false when SDL has no video.
   bool Create(const TWindowStyle& Style, bool SkipTaskbar);
