@@ -101,12 +101,12 @@ TShotRec* TShotList::Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int3
 TShotRec* TShotList::AddAngle(int32_t AnimIndex, int32_t X, int32_t Y, int32_t Speed,
                               int32_t Angle) {
   return Spawn(AnimIndex, [&](TShotRec* rec) {
-    constexpr double pi = std::numbers::pi;
+    constexpr double Pi = std::numbers::pi;
     rec->UseVelocity = true;
     rec->X = X;
     rec->Y = Y;
-    rec->VX = Round(Speed * std::cos(double(Angle) * pi / 180));
-    rec->VY = Round(Speed * std::sin(-double(Angle) * pi / 180));
+    rec->VX = Round(Speed * std::cos(double(Angle) * Pi / 180));
+    rec->VY = Round(Speed * std::sin(-double(Angle) * Pi / 180));
     rec->BaseVX = rec->VX;
     rec->BaseVY = rec->VY;
     rec->MoveMode = 0;

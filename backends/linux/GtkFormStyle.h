@@ -12,8 +12,8 @@ class TForm;
 
 // The system's scroll-bar arrow and minimum thumb length, borders included,
 // and the bar's own border.
-constexpr int32_t kArrowLength = 17;
-constexpr int32_t kBarBorder = 1;
+constexpr int32_t ArrowLength = 17;
+constexpr int32_t BarBorder = 1;
 
 // The form's controls in declaration order.
 std::vector<TControl*> FormControls(const TForm& Form);

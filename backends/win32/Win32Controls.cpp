@@ -15,7 +15,7 @@ namespace pgwin {
 
 namespace {
 
-constexpr int kFirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
+constexpr int FirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
 
 // Offset of a model's parent chain within the form's client area.
 POINT Origin(const TControl* c) {
@@ -65,7 +65,7 @@ void TWin32ControlHost::Create(HWND Form, const std::vector<TControl*>& Controls
   std::stable_partition(ordered.begin(), ordered.end(),
                         [](TControl* c) { return dynamic_cast<TGroupBox*>(c) == nullptr; });
   HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form, GWLP_HINSTANCE));
-  int id = kFirstId;
+  int id = FirstId;
   for (TControl* c : ordered) {
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;

@@ -265,7 +265,7 @@ TEST_F(ShotListTest, AFailedSpawnLeavesTheListUnchangedAndFree) {
   EXPECT_NE(List.Add(2, 0, 0, 0), nullptr);
 }
 
-TEST_F(ShotListTest, AMissingImageRaisesTheIndexErrorAndFreesTheGuard) {
+TEST_F(ShotListTest, AMissingImageThrowsTheIndexErrorAndFreesTheGuard) {
   const int64_t held = ShotRecsHeld();
   EXPECT_THROW(List.Add(3, 0, 0, 0), EListError);
   EXPECT_FALSE(List.Busy);
