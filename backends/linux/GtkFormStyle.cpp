@@ -44,8 +44,11 @@ std::string CssFamilyList(const TFont& Font) {
 // theme's generous minimum sizes and paddings are taken away.
 std::string FormCss(const TForm& Form) {
   int32_t px = std::max(1, Form.Font.PixelHeight());
-  std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(Form.Font) +
-                    "; font-size: " + std::to_string(px) + "px;";
+  // The platform's own face is the theme's: no family of the form's then.
+  std::string family =
+      Form.Font.UiFace ? std::string() : " font-family: " + CssFamilyList(Form.Font) + ";";
+  std::string css =
+      "window.pg-form, window.pg-form * {" + family + " font-size: " + std::to_string(px) + "px;";
   if (Form.Font.Bold) css += " font-weight: bold;";
   if (Form.Font.Italic) css += " font-style: italic;";
   css += " }\n";

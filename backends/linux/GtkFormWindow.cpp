@@ -11,9 +11,11 @@
 #include "backends/linux/GtkControlLinks.h"
 #include "backends/linux/GtkFormStyle.h"
 #include "backends/linux/LinuxApplication.h"
+#include "base/TextFormat.h"
 #include "forms/Button.h"
 #include "forms/Form.h"
 #include "forms/GroupBox.h"
+#include "services/Texts.h"
 
 // Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
 #include <gdk/gdkx.h>
@@ -234,8 +236,10 @@ gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpoin
 std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
                                                  TWindowEvents& Events) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
-                 Style.Caption.c_str());
+    std::fprintf(
+        stderr, "Pelgrim: %s\n",
+        FormatText(TrTerm("cannot open the display for the window \"%s\""), {Style.Caption})
+            .c_str());
     return nullptr;
   }
   return std::make_unique<TGtkFormWindow>(App, Style, Events);

@@ -6,11 +6,14 @@
 
 #include <cstdio>
 
+#include "backends/linux/FontCoverage.h"
 #include "backends/linux/HostWindow.h"
 #include "backends/linux/MessageBox.h"
 #include "backends/linux/SdlFormWindow.h"
 #include "backends/linux/SdlSaverWindow.h"
 #include "backends/linux/StopSignals.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -65,7 +68,8 @@ std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindow
   auto w = std::make_unique<TSdlFormWindow>(*this, Events);
   // On X11 each window carries the hint that keeps it off the taskbar.
   if (!w->Create(Style, FHideFromTaskbar)) {
-    std::fprintf(stderr, "Pelgrim: cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "Pelgrim: %s\n",
+                 FormatText(TrTerm("cannot open a window: %s"), {SDL_GetError()}).c_str());
     return nullptr;
   }
   return w;
@@ -106,6 +110,12 @@ int32_t TLinuxApplication::ShowMessageBox(const std::string& Text, const std::st
                                           uint32_t) {
   ::ShowMessageBox(Text, Caption);
   return 1;  // IDOK: the box has no other button
+}
+
+// The dialog and the boxes are GTK's, which take a character that their face
+// lacks from any installed face that has it.
+bool TLinuxApplication::CanDrawText(const std::string& Text) {
+  return SomeFaceDraws(Text);
 }
 
 void TLinuxApplication::DispatchSdl() {

@@ -95,6 +95,12 @@ LOGFONTW FormLogFont(const TFont& f) {
   lf.lfCharSet = static_cast<BYTE>(f.Charset);
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  if (f.UiFace) {
+    BYTE charset = DEFAULT_CHARSET;
+    SetFace(lf, SystemDialogFace(charset));
+    lf.lfCharSet = charset;
+    return lf;
+  }
   // Windows draws a missing face in whatever face has the character set,
   // which on a Western system can be one without a single Latin letter:
   // then OK and Cancel show as rows of empty boxes.
@@ -111,6 +117,25 @@ LOGFONTW FormLogFont(const TFont& f) {
   SetFace(lf, SystemDialogFace(charset));
   lf.lfCharSet = charset;
   return lf;
+}
+
+bool SomeFaceDraws(const std::wstring& Text) {
+  std::wstring chars;
+  for (wchar_t c : Text)
+    if (c > 0x20 && c != 0x7F) chars += c;
+  LOGFONTW lf{};
+  lf.lfHeight = -15;
+  BYTE charset = DEFAULT_CHARSET;
+  SetFace(lf, SystemDialogFace(charset));
+  lf.lfCharSet = charset;
+  if (FontHasGlyphs(lf, chars)) return true;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  for (const wchar_t* face : kJapaneseFaces) {
+    if (!FaceInstalled(face, DEFAULT_CHARSET)) continue;
+    SetFace(lf, face);
+    if (FontHasGlyphs(lf, chars)) return true;
+  }
+  return false;
 }
 
 HFONT CreateFormFont(const TFont& Font) {

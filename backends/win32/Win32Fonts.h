@@ -12,9 +12,15 @@ namespace pgwin {
 // The form font as CreateFontIndirectW takes it. The face is the first of
 // the designed face and, for a Japanese form, a list of Japanese faces that
 // is installed for the form's character set and has every printable ASCII
-// letter; with none of them, the system's message font in the form's size.
+// letter; with none of them, and for a form in the platform's own face
+// (UiFace), the system's message font in the form's size.
 LOGFONTW FormLogFont(const TFont& Font);
 HFONT CreateFormFont(const TFont& Font);
+
+// Whether the system's message font (which draws the title bars and the
+// message boxes) or one of the Japanese faces above has a glyph for every
+// character of Text, blanks aside.
+bool SomeFaceDraws(const std::wstring& Text);
 
 // Whether a face of that name is installed for that character set.
 bool FaceInstalled(const std::wstring& Face, BYTE Charset);

@@ -86,8 +86,8 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
         break;
       case rmPassword:
         ASSERT_EQ(app.MessageBoxes.size(), 1u);
-        EXPECT_EQ(app.MessageBoxes[0].Text, PasswordMessage);
-        EXPECT_EQ(app.MessageBoxes[0].Caption, SettingsTitle);
+        EXPECT_EQ(app.MessageBoxes[0].Text, PasswordMessage());
+        EXPECT_EQ(app.MessageBoxes[0].Caption, SettingsTitle());
         EXPECT_EQ(app.MessageBoxes[0].Flags, MessageBoxOk);
         [[fallthrough]];
       case rmPreview:
