@@ -1,5 +1,6 @@
 // The font a form's native controls are drawn in: the designed face where it
-// is installed and can draw Latin letters, else a stand-in that can.
+// is installed and can draw Latin letters, else a stand-in that can; and
+// whether the system has a face for a text at all.
 #pragma once
 
 #include <string>
@@ -12,8 +13,10 @@ namespace pgwin {
 // The form font as CreateFontIndirectW takes it. The face is the first of
 // the designed face and, for a Japanese form, a list of Japanese faces that
 // is installed for the form's character set and has every printable ASCII
-// letter; with none of them, and for a form in the platform's own face
-// (UiFace), the system's message font in the form's size.
+// letter; with none of them, the system's message font in the form's size.
+// A form in the platform's own face (UiFace) takes the message font's face
+// in the form's size, or, where that draws no Latin letters, the same face
+// for any character set or a Western system's interface face.
 LOGFONTW FormLogFont(const TFont& Font);
 HFONT CreateFormFont(const TFont& Font);
 
