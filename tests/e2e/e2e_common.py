@@ -12,6 +12,21 @@ import time
 SECTION = "Pelgrimセーバーの情報"
 SKIP = 77
 
+# What the windows say in each language: the designed texts in Japanese
+# (also in the C locale), their English in any other language.
+TEXTS = {
+    "ja": {"box": "Pelgrimセーバー", "dialog": "Pelgrim～Pelgrim セーバーの設定",
+           "saver": "Pelgrim～Pelgrimセーバー", "password": "パスワードは使えません。",
+           "save_failed": "設定をこのファイルに保存できませんでした：",
+           "interval": "インターバル（ミリ秒）", "mana": "トータル・マナ量（POINTS）",
+           "ok": "OK", "cancel": "Cancel", "default": "標準"},
+    "en": {"box": "Pelgrim Saver", "dialog": "Pelgrim - Pelgrim Saver Settings",
+           "saver": "Pelgrim - Pelgrim Saver", "password": "Passwords cannot be used.",
+           "save_failed": "The settings could not be saved to this file:",
+           "interval": "Interval (milliseconds)", "mana": "Total mana (POINTS)",
+           "ok": "OK", "cancel": "Cancel", "default": "Defaults"},
+}
+
 
 class Failure(Exception):
     pass
@@ -48,7 +63,16 @@ class ProcessRig:
         self.dir = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.env = dict(os.environ)
+        # The C locale unless a case sets another (set_locale): the designed
+        # texts whatever the machine's own locale is.
+        self.set_locale("C.UTF-8")
         self.ini = None
+
+    def set_locale(self, name):
+        """The programs started from now on run in the locale name."""
+        for v in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            self.env.pop(v, None)
+        self.env["LANG"] = name
 
     def close(self):
         for p in self.procs:

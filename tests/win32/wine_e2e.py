@@ -16,22 +16,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_common import (Failure, ProcessRig, check, check_readable, drawn_characters,  # noqa: E402
-                        picture, run_case, text_lines)
+from e2e_common import (TEXTS, Failure, ProcessRig, check, check_readable,  # noqa: E402
+                        drawn_characters, picture, run_case, text_lines)
 
 SAVER_WINDOW = "^PgSaver$"
-# What each language's windows say: the designed texts in the Japanese
-# locale, English in a Western one.
-TEXTS = {
-    "ja": {"box": "Pelgrimセーバー", "dialog": "Pelgrim～Pelgrim セーバーの設定",
-           "saver": "Pelgrim～Pelgrimセーバー", "password": "パスワードは使えません。",
-           "save_failed": "設定をこのファイルに保存できませんでした：",
-           "interval": "インターバル（ミリ秒）", "default": "標準"},
-    "en": {"box": "Pelgrim Saver", "dialog": "Pelgrim - Pelgrim Saver Settings",
-           "saver": "Pelgrim - Pelgrim Saver", "password": "Passwords cannot be used.",
-           "save_failed": "The settings could not be saved to this file:",
-           "interval": "Interval (milliseconds)", "default": "Defaults"},
-}
 # Wine starts a process in about half a second; a loaded machine takes longer.
 START = 20.0
 
