@@ -1,6 +1,5 @@
 #include "base/TextFormat.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -93,9 +92,7 @@ std::string FormatText(std::string_view Pattern, std::initializer_list<std::stri
 size_t TextColumns(std::string_view Text) {
   size_t columns = 0, len = 0;
   for (size_t i = 0; i < Text.size(); i += len) {
-    char32_t c = Decode(Text, i, len);
-    // Continuation bytes of nothing aside, each character takes its columns.
-    columns += Wide(c) ? 2 : 1;
+    columns += Wide(Decode(Text, i, len)) ? 2 : 1;
   }
   return columns;
 }
