@@ -128,12 +128,12 @@ TEST_F(MainTest, TitlesAndThePasswordBoxInTheUsersLanguage) {
       env.System.Languages = c.Languages;
       RunPelgrim({mode}, env.Table(), Recording());
       THeadlessApplication& app = env.Application;
-      if (mode[1] == 'S') EXPECT_EQ(app.Title(), c.Saver);
-      if (mode[1] == 'C') EXPECT_EQ(app.Title(), c.Settings);
       if (mode[1] == 'A') {
         ASSERT_EQ(app.MessageBoxes.size(), 1u);
         EXPECT_EQ(app.MessageBoxes[0].Text, c.Password);
         EXPECT_EQ(app.MessageBoxes[0].Caption, c.Settings);
+      } else {
+        EXPECT_EQ(app.Title(), mode[1] == 'S' ? c.Saver : c.Settings) << mode;
       }
     }
   }
