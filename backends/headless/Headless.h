@@ -59,8 +59,12 @@ class THeadlessSystem : public TSystemService {
   // Makes the folders for real, unless the nearest existing folder above
   // Path is one that CanWrite refuses.
   bool MakeFolder(const std::filesystem::path& Path) override;
+  std::vector<std::string> UserLanguages() override { return Languages; }
 
   std::filesystem::path Executable;
+  // The user's languages: the C locale unless the test says otherwise, so
+  // that the windows show the designed texts whatever the test's locale.
+  std::vector<std::string> Languages{"C"};
   std::filesystem::path UserFolder;
   std::set<std::filesystem::path> ReadOnly;  // files and folders this process cannot write
   int32_t FoldersMade = 0;                   // MakeFolder calls that made something
@@ -149,6 +153,8 @@ class THeadlessApplication : public TApplicationService {
   void Run() override;
   int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                          uint32_t Flags) override;
+  // Every text, unless only Latin faces are installed: then only ASCII.
+  bool CanDrawText(const std::string& Text) override;
   void ProcessMessages() override;
   void WaitMessage(uint32_t TimeoutMs) override;
   int32_t ShowCursor(bool Show) override { return Show ? ++CursorCount : --CursorCount; }
@@ -161,6 +167,8 @@ class THeadlessApplication : public TApplicationService {
 
   // Whether the windows made from now on lend their pixels (FramePixels).
   bool WindowsLendPixels = false;
+  // The system has faces for Latin letters only (CanDrawText).
+  bool LatinFacesOnly = false;
 
   // Records.
   bool Initialized = false;
@@ -250,7 +258,9 @@ class THeadlessServices {
   THeadlessServices& operator=(const THeadlessServices&) = delete;
 
   TServices Table();
-  // Installs these services as the process's services.
+  // Installs these services as the process's services and chooses the
+  // texts for System's languages (set Languages, then Install again, for
+  // another language).
   void Install();
 
   std::filesystem::path Folder;  // the temporary folder

@@ -93,7 +93,7 @@ class InstallRig(Rig):
     program where the installer puts it."""
 
     def __init__(self, a):
-        super().__init__(os.path.join(a.stripped, "Pelgrim.scr"), a.wine_run, a.prefix)
+        super().__init__(os.path.join(a.stripped, "Pelgrim.scr"), a.wine_run, a.prefix, None)
         self.args = a
         self.setup, self.version = a.setup, a.version
         self.stripped_scr = os.path.join(a.stripped, "Pelgrim.scr")
