@@ -13,6 +13,7 @@
 #include <X11/Xproto.h>
 
 #include "backends/linux/SdlKeys.h"
+#include "backends/linux/WaylandPresenter.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ void AskForFullScreen(SDL_Window* Win) {
   XFlush(dpy);
 }
 
+bool OnWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
 }  // namespace
 
 bool InitSdlVideo() {
@@ -77,6 +83,9 @@ bool InitSdlVideo() {
   // A saver must not keep the display from blanking or powering down.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A borderless window needs no decorations, and libdecor would load a
+  // plugin (and with it a toolkit) to draw none.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Ours goes in before SDL's video starts: SDL keeps the handler it finds
   // and puts it back when its video part shuts down, just before it closes
   // its wakeup connection, which is where a late BadWindow is reported. Put
@@ -96,6 +105,8 @@ bool InitSdlVideo() {
   return false;
 }
 
+TSdlSaverWindow::TSdlSaverWindow() = default;
+
 TSdlSaverWindow::~TSdlSaverWindow() {
   Destroy();
 }
@@ -107,20 +118,44 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
   if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (Flags.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   if (Flags.SkipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  const bool wayland = OnWayland();
+  if (wayland && Flags.FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   FWindow = SDL_CreateWindow(Title.c_str(), Rect.X, Rect.Y, Rect.W > 0 ? Rect.W : 1,
                              Rect.H > 0 ? Rect.H : 1, flags);
   if (FWindow == nullptr) return false;
   FWindowId = SDL_GetWindowID(FWindow);
   FLeftDown = false;
+  if (wayland) {
+    std::string error;
+    FWayland = TWaylandPresenter::Open(FWindow, error);
+    if (!FWayland) {
+      Destroy();
+      SDL_SetError("%s", error.c_str());
+      return false;
+    }
+  }
   if (Flags.FullScreen) AskForFullScreen(FWindow);
   return true;
 }
 
 void TSdlSaverWindow::Show() {
   if (FWindow == nullptr) return;
+  if (FWayland) {
+    SDL_ShowWindow(FWindow);
+    // A Wayland surface is shown by its first frame, not exposed before it:
+    // that first paint is the window's own to ask for.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = FWindowId;
+    e.window.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+    return;
+  }
   // Taken before the window is mapped: a pointer moved between this and the
   // map is then seen where it went, as the real move it was.
   SDL_GetGlobalMouseState(&FPointerX, &FPointerY);
+  FPointerKnown = true;
   SDL_ShowWindow(FWindow);
   SDL_RaiseWindow(FWindow);
   // Without a window manager nobody hands the new window the keyboard.
@@ -130,6 +165,7 @@ void TSdlSaverWindow::Show() {
 void TSdlSaverWindow::Destroy() {
   if (FSource != nullptr) SDL_FreeSurface(FSource);
   FSource = nullptr;
+  FWayland.reset();
   if (FWindow == nullptr) return;
   SDL_DestroyWindow(FWindow);
   FWindow = nullptr;
@@ -143,7 +179,9 @@ void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
 }
 
 bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
-  if (FWindow == nullptr) return false;
+  // Wayland buffers go to the compositor in turn: the frame is composed in
+  // the caller's image and copied.
+  if (FWindow == nullptr || FWayland) return false;
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
       s->pitch % 4 != 0)
@@ -155,6 +193,10 @@ bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
 void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
                               std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
+  if (FWayland) {
+    FWayland->Present(Pixels, W, H, StrideWords, Rects);
+    return;
+  }
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
   GRects.clear();
@@ -217,10 +259,13 @@ bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
       int wx = 0, wy = 0;
       if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
       const int x = wx + E.motion.x, y = wy + E.motion.y;
-      const bool still =
-          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+      // On Wayland the first news of the pointer is its entering the window,
+      // as such a motion, wherever it is.
+      const bool still = E.motion.xrel == 0 && E.motion.yrel == 0 &&
+                         (!FPointerKnown || (x == FPointerX && y == FPointerY));
       FPointerX = x;
       FPointerY = y;
+      FPointerKnown = true;
       if (still) return false;
       Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
       Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
