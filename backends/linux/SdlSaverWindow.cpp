@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,27 @@ void AskForFullScreen(SDL_Window* Win) {
   XFlush(dpy);
 }
 
+// SDL picks Wayland where a compositor answers, unless told otherwise: one
+// that cannot show the saver is left to XWayland where there is an X
+// display, and is the reason there is no window where there is none.
+bool SdlMayUseWayland() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced != nullptr && *forced != '\0' &&
+      std::string_view(forced).find("wayland") == std::string_view::npos)
+    return true;
+  std::string missing;
+  if (ProbeWaylandCompositor(missing) != wfLacks) return true;
+  const char* x = std::getenv("DISPLAY");
+  if ((forced == nullptr || *forced == '\0') && x != nullptr && *x != '\0') {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+  }
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetError("the Wayland compositor %s %s",
+               name != nullptr && *name != '\0' ? name : "wayland-0", missing.c_str());
+  return false;
+}
+
 bool OnWayland() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::string_view(driver) == "wayland";
@@ -83,9 +105,6 @@ bool InitSdlVideo() {
   // A saver must not keep the display from blanking or powering down.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A borderless window needs no decorations, and libdecor would load a
-  // plugin (and with it a toolkit) to draw none.
-  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Ours goes in before SDL's video starts: SDL keeps the handler it finds
   // and puts it back when its video part shuts down, just before it closes
   // its wakeup connection, which is where a late BadWindow is reported. Put
@@ -93,6 +112,7 @@ bool InitSdlVideo() {
   // Once per process, so that a restart of SDL's video does not stack us.
   if (GPreviousXErrorHandler == nullptr)
     GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+  if (!SdlMayUseWayland()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // Without a display SDL falls back to drivers that draw into memory; a
   // window there is never seen and never exposed, so the saver would run

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,54 @@ void GlobalGone(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener GRegistryListener = {Global, GlobalGone};
 
 }  // namespace
+
+namespace {
+
+struct TGlobals {
+  bool Compositor = false, Shm = false, WmBase = false, Seat = false;
+};
+
+void ProbeGlobal(void* Data, wl_registry*, uint32_t, const char* Interface, uint32_t) {
+  auto* g = static_cast<TGlobals*>(Data);
+  const std::string_view i = Interface;
+  g->Compositor |= i == "wl_compositor";
+  g->Shm |= i == "wl_shm";
+  g->WmBase |= i == "xdg_wm_base";
+  g->Seat |= i == "wl_seat";
+}
+const wl_registry_listener GProbeListener = {ProbeGlobal, GlobalGone};
+
+}  // namespace
+
+TWaylandFit ProbeWaylandCompositor(std::string& Missing) {
+  // A socket handed down by a parent can be connected to once only: it is
+  // SDL's.
+  if (const char* s = std::getenv("WAYLAND_SOCKET"); s != nullptr && *s != '\0') return wfFits;
+  wl_display* d = wl_display_connect(nullptr);
+  if (d == nullptr) return wfNoCompositor;
+  TGlobals g;
+  wl_registry* registry = wl_display_get_registry(d);
+  wl_registry_add_listener(registry, &GProbeListener, &g);
+  const bool answered = wl_display_roundtrip(d) >= 0;
+  wl_registry_destroy(registry);
+  wl_display_disconnect(d);
+  if (!answered) {
+    Missing = "does not answer";
+    return wfLacks;
+  }
+  const std::pair<bool, const char*> needs[] = {
+      {g.Compositor, "no surfaces (wl_compositor)"},
+      {g.WmBase, "no application windows (xdg_wm_base)"},
+      {g.Shm, "no shared memory (wl_shm)"},
+      {g.Seat, "no seat (wl_seat): no key or pointer could end the saver"},
+  };
+  for (const auto& [have, what] : needs) {
+    if (have) continue;
+    Missing = std::string("offers ") + what;
+    return wfLacks;
+  }
+  return wfFits;
+}
 
 std::unique_ptr<TWaylandPresenter> TWaylandPresenter::Open(SDL_Window* Win, std::string& Error) {
   SDL_SysWMinfo info;

@@ -22,6 +22,17 @@ struct wl_event_queue;
 struct wl_shm;
 struct wl_buffer;
 
+// Whether the Wayland compositor that SDL would use can show the saver: a
+// role for application windows (xdg_wm_base), shared memory for its frames
+// and a seat for the input that ends it. Asked before SDL's Wayland driver
+// starts, which on a compositor without a seat crashes (SDL 2.26).
+enum TWaylandFit : uint8_t {
+  wfNoCompositor,  // no Wayland display answers: nothing to say
+  wfFits,
+  wfLacks,  // Missing names what it lacks
+};
+TWaylandFit ProbeWaylandCompositor(std::string& Missing);
+
 class TWaylandPresenter {
  public:
   // The presenter of Win's surface; nullptr, with Error, where Win is not a
