@@ -44,6 +44,34 @@ bool ReadAll(int Fd, std::vector<uint8_t>& Out, size_t Limit, int64_t DeadlineMs
   }
 }
 
+// The length of a binary PPM's header (magic, width, height, largest
+// value, one blank), with its width and height; 0 where Data holds none.
+size_t PpmHeader(const std::vector<uint8_t>& Data, int64_t& W, int64_t& H) {
+  size_t i = 2;
+  if (Data.size() < 3 || Data[0] != 'P' || Data[1] != '6') return 0;
+  int64_t v[3] = {0, 0, 0};
+  for (int64_t& n : v) {
+    for (;;) {
+      if (i >= Data.size()) return 0;
+      if (Data[i] == '#') {
+        while (i < Data.size() && Data[i] != '\n') ++i;
+      } else if (Data[i] == ' ' || Data[i] == '\t' || Data[i] == '\n' || Data[i] == '\r') {
+        ++i;
+      } else {
+        break;
+      }
+    }
+    const size_t start = i;
+    while (i < Data.size() && Data[i] >= '0' && Data[i] <= '9' && i - start < 9)
+      n = n * 10 + (Data[i++] - '0');
+    if (i == start) return 0;
+  }
+  if (i >= Data.size() || v[2] != 255) return 0;
+  W = v[0];
+  H = v[1];
+  return i + 1;
+}
+
 }  // namespace
 
 std::vector<std::string> GrimArguments(const TScreenRect& Rect) {
@@ -91,7 +119,14 @@ bool CaptureWithGrim(const TScreenRect& Rect, uint32_t* Dest, int32_t Width, int
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || data.empty()) return false;
+  if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  // The decoder takes a picture cut short as one with black rows: the whole
+  // of it must be there.
+  int64_t pw = 0, ph = 0;
+  const size_t header = PpmHeader(data, pw, ph);
+  if (header == 0 || pw <= 0 || ph <= 0 ||
+      static_cast<uint64_t>(data.size() - header) != static_cast<uint64_t>(pw * ph * 3))
+    return false;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("pnm", nullptr);
   if (loader == nullptr) return false;
   const bool written = gdk_pixbuf_loader_write(loader, data.data(), data.size(), nullptr);
