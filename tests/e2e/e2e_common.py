@@ -48,6 +48,11 @@ class ProcessRig:
         self.dir = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.env = dict(os.environ)
+        # No desktop's settings of the machine's or the user's: where a test
+        # gives no screenshot the picture is black unless it names a
+        # wallpaper itself.
+        self.env["GSETTINGS_BACKEND"] = "memory"
+        self.env.pop("XDG_CURRENT_DESKTOP", None)
         self.ini = None
 
     def close(self):

@@ -145,6 +145,56 @@ def case_two_at_once(rig):
     rig.ends_with(b, 0)
 
 
+def keyfile_naming(rig, wallpaper):
+    """The environment of a GSettings keyfile that names wallpaper as GNOME's
+    (none when it is None)."""
+    config = os.path.join(rig.dir, "config-%d" % len(os.listdir(rig.dir)))
+    os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+    with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+        if wallpaper:
+            f.write("[org/gnome/desktop/background]\npicture-uri='file://%s'\n" % wallpaper)
+    return {"GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": config}
+
+
+def case_wallpaper_where_the_host_gives_no_screenshot(rig):
+    rig.paint_root()  # the root under a window on the screen is no picture of the desktop
+    host = Host(rig, "640x360+100+100", shot=False)
+    wall = os.path.join(rig.dir, "wall.png")
+    want = os.path.join(rig.dir, "want.png")
+    # 4:3 on 16:9, a band across its top quarter: covered, cut at the top.
+    rig.x("convert", "-size", "400x300", "xc:navy", "-fill", "red", "-draw", "rectangle 0,0 399,74",
+          wall, check_rc=True)
+    rig.x("convert", wall, "-resize", "640x360^", "-gravity", "center", "-extent", "640x360", want,
+          check_rc=True)
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, wall))
+    shot = os.path.abspath("hack_wallpaper.png")
+
+    def shown():
+        check(p.poll() is None, "the hack ended: %r" % rig.output(p))
+        rig.x("import", "-window", host.id, shot, check_rc=True)
+        r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", shot, want, "null:"],
+                           capture_output=True, text=True, timeout=30)
+        return SPRITES < int(float(r.stderr.split()[0])) < (1 - 0.95) * 640 * 360
+    deadline = time.time() + 15
+    while not shown():
+        check(time.time() < deadline, "the window never showed the wallpaper with sprites")
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
+    rig.ends_with(p, 0)
+    # Nothing named: black, not the host's own window read back.
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, None))
+    deadline = time.time() + 15
+    while True:
+        v = rig.probe_value("window-compare", host.id, "0", "0", "black")
+        if v["equal"] > SHOWN * v["total"] and v["total"] - v["equal"] > SPRITES:
+            break
+        check(p.poll() is None and time.time() < deadline,
+              "the window never showed black with sprites (%r)" % v)
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
+    rig.ends_with(p, 0)
+
+
 def case_bad_values_are_refused(rig):
     host = Host(rig, "200x100+0+0", shot=False)
     gone = Host(rig, "200x100+300+0", shot=False)
