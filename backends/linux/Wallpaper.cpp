@@ -4,6 +4,7 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -344,9 +345,19 @@ bool LoadCovering(const std::string& File, uint32_t* Dest, int32_t Width, int32_
   return true;
 }
 
-bool CopyWallpaper(uint32_t* Dest, int32_t Width, int32_t Height, size_t StrideWords) {
+std::string SessionDesktop() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  const std::vector<TWallpaperSource> all = WallpaperSources(desktop != nullptr ? desktop : "");
+  if (desktop != nullptr && *desktop != '\0') return desktop;
+  // MATE's saver and its settings start their hacks with a few variables of
+  // their own only; the host is the desktop then.
+  std::ifstream comm("/proc/" + std::to_string(getppid()) + "/comm");
+  std::string parent;
+  std::getline(comm, parent);
+  return parent.starts_with("mate-screensave") ? "MATE" : "";
+}
+
+bool CopyWallpaper(uint32_t* Dest, int32_t Width, int32_t Height, size_t StrideWords) {
+  const std::vector<TWallpaperSource> all = WallpaperSources(SessionDesktop());
   // One source at a time: a desktop whose picture is missing gives way to
   // the next that names one.
   for (size_t i = 0; i < all.size(); ++i) {

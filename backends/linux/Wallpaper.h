@@ -55,6 +55,11 @@ void CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height
 bool LoadCovering(const std::string& File, uint32_t* Dest, int32_t Width, int32_t Height,
                   size_t StrideWords);
 
+// The session's desktop as XDG_CURRENT_DESKTOP names it, else as the host
+// that started the program tells it (MATE's saver passes its hacks no such
+// variable).
+std::string SessionDesktop();
+
 // The whole way: the wallpaper the session's desktop names, in Dest. False,
 // with Dest untouched, where none is named or it cannot be read.
 bool CopyWallpaper(uint32_t* Dest, int32_t Width, int32_t Height, size_t StrideWords);

@@ -98,6 +98,41 @@ class ProcessRig:
         return read_settings(self.ini)
 
 
+def banded_wallpaper(path):
+    """A 4:3 wallpaper with a red band across its top quarter and a yellow
+    disc: on a 16:9 screen, covering it cuts the band to half, stretching
+    would not."""
+    subprocess.run(["convert", "-size", "400x300", "xc:navy", "-fill", "red",
+                    "-draw", "rectangle 0,0 399,74", "-fill", "yellow",
+                    "-draw", "circle 200,170 200,110", path], check=True, timeout=60)
+    os.chmod(path, 0o644)
+    return path
+
+
+def differs_from_covering(shot, wallpaper):
+    """(N, M): N of the M pixels of the picture shot are not wallpaper scaled
+    to cover it, as desktops show wallpapers."""
+    size = subprocess.run(["identify", "-format", "%wx%h", shot], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    want = shot + ".want.png"
+    subprocess.run(["convert", wallpaper, "-resize", size + "^", "-gravity", "center",
+                    "-extent", size, want], check=True, timeout=60)
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", shot, want, "null:"],
+                       capture_output=True, text=True, timeout=30)
+    os.remove(want)
+    w, h = (int(v) for v in size.split("x"))
+    try:
+        return int(float(r.stderr.split()[0])), w * h
+    except (ValueError, IndexError):
+        raise Failure("compare failed: %s" % r.stderr.strip())
+
+
+def shows_wallpaper(shot, wallpaper, sprites):
+    """Whether shot is the wallpaper covering it with sprites over it."""
+    n, total = differs_from_covering(shot, wallpaper)
+    return sprites < n < 0.05 * total
+
+
 def run_case(name, rig, run, tools=("xdotool",)):
     """Runs one case on a rig and gives the process's exit code: 0 passed,
     1 failed, SKIP without a display."""

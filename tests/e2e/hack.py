@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
+from e2e_common import banded_wallpaper, shows_wallpaper  # noqa: E402
 
 # The picture counts as shown when most of the window is the screenshot's
 # part under it and some of it is sprites over it. (A window grown by half
@@ -159,22 +160,14 @@ def keyfile_naming(rig, wallpaper):
 def case_wallpaper_where_the_host_gives_no_screenshot(rig):
     rig.paint_root()  # the root under a window on the screen is no picture of the desktop
     host = Host(rig, "640x360+100+100", shot=False)
-    wall = os.path.join(rig.dir, "wall.png")
-    want = os.path.join(rig.dir, "want.png")
-    # 4:3 on 16:9, a band across its top quarter: covered, cut at the top.
-    rig.x("convert", "-size", "400x300", "xc:navy", "-fill", "red", "-draw", "rectangle 0,0 399,74",
-          wall, check_rc=True)
-    rig.x("convert", wall, "-resize", "640x360^", "-gravity", "center", "-extent", "640x360", want,
-          check_rc=True)
+    wall = banded_wallpaper(os.path.join(rig.dir, "wall.png"))
     p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, wall))
     shot = os.path.abspath("hack_wallpaper.png")
 
     def shown():
         check(p.poll() is None, "the hack ended: %r" % rig.output(p))
-        rig.x("import", "-window", host.id, shot, check_rc=True)
-        r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", shot, want, "null:"],
-                           capture_output=True, text=True, timeout=30)
-        return SPRITES < int(float(r.stderr.split()[0])) < (1 - 0.95) * 640 * 360
+        host.snapshot(shot)
+        return shows_wallpaper(shot, wall, SPRITES)
     deadline = time.time() + 15
     while not shown():
         check(time.time() < deadline, "the window never showed the wallpaper with sprites")
