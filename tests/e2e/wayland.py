@@ -9,7 +9,6 @@ the saver. The screenshots are left in the working folder
 
     wayland.py CASE --exe build/pelgrim-saver --pointer build/tests/e2e/wlpointer
 """
-import argparse
 import glob
 import os
 import shutil
@@ -18,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import SKIP, Failure, ProcessRig, check  # noqa: E402
+from e2e_common import Failure, ProcessRig, cases_of, check, main  # noqa: E402
 
 W, H = 1280, 720
 SPRITES = 200      # pixels that sprites change, at the least
@@ -290,37 +289,22 @@ def case_compositor_without_a_seat(rig):
     check(time.time() - started < 5, "took %.1f s to say so" % (time.time() - started))
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--pointer", required=True)
-    a = ap.parse_args()
+def needs_root(a):
     if os.geteuid() != 0:
-        print("needs root, to run the compositor and the saver as nobody: skipped")
-        return SKIP
-    tools = ["setpriv", "compare", "convert"]
-    tools += ["weston"] if a.case == "compositor_without_a_seat" else ["sway", "grim", "wtype"]
+        return "needs root, to run the compositor and the saver as nobody"
+    return None
+
+
+def tools(a):
+    names = ["setpriv", "compare", "convert"]
+    names += ["weston"] if a.case == "compositor_without_a_seat" else ["sway", "grim", "wtype"]
     if a.case == "started_by_swayidle":
-        tools.append("swayidle")
-    for tool in tools:
-        if shutil.which(tool) is None:
-            print("%s is missing" % tool)
-            return 1
-    rig = SwayRig(a.exe, a.pointer)
-    try:
-        CASES[a.case](rig)
-    except Failure as e:
-        print("FAILED %s: %s" % (a.case, e))
-        return 1
-    finally:
-        rig.close()
-    print("passed %s" % a.case)
-    return 0
+        names.append("swayidle")
+    return names
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: SwayRig(a.exe, a.pointer),
+                  (("--exe", dict(required=True, help="the built pelgrim-saver")),
+                   ("--pointer", dict(required=True, help="the built wlpointer"))),
+                  tools=tools, skip=needs_root, needs_display=False))

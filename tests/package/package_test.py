@@ -9,7 +9,6 @@ XScreenSaver and xsecurelock as nobody, set up as the README says.
     package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
                          --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import re
 import shutil
@@ -22,8 +21,8 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import (SKIP, Failure, ProcessRig, banded_wallpaper, check,  # noqa: E402
-                        read_settings, run_case, shows_wallpaper)
+from e2e_common import (Failure, ProcessRig, banded_wallpaper, cases_of, check,  # noqa: E402
+                        main, read_settings, shows_wallpaper)
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
 from hack import SHOWN, SPRITES, Host  # noqa: E402
 
@@ -577,29 +576,27 @@ def case_mate_screensaver_lists_and_runs_the_hack(rig):
         end_bus_services(address)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--deb", required=True)
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
+def needs_root(a):
     if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
-        print("needs root, to install into a scratch root and to run as nobody: skipped")
-        return SKIP
-    tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+        return "needs root, to install into a scratch root and to run as nobody"
+    return None
+
+
+def tools(a):
+    names = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
     if a.case.startswith("xscreensaver"):
-        tools += ("xscreensaver", "xscreensaver-command", "import")
+        names += ("xscreensaver", "xscreensaver-command", "import")
     if a.case.startswith("xsecurelock"):
-        tools += ("xrdb", "import")
+        names += ("xrdb", "import")
     if a.case.startswith("mate"):
-        tools += ("mate-screensaver", "mate-screensaver-command", "mate-screensaver-preferences",
+        names += ("mate-screensaver", "mate-screensaver-command", "mate-screensaver-preferences",
                   "dbus-daemon", "gsettings", "unshare", "import", "convert", "compare", "identify")
-    return run_case(a.case, PackageRig(a.deb, a.exe, a.probe), CASES[a.case], tools=tools)
+    return names
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: PackageRig(a.deb, a.exe, a.probe),
+                  (("--deb", dict(required=True, help="the built package")),
+                   ("--exe", dict(required=True, help="the built pelgrim-saver")),
+                   ("--probe", dict(required=True, help="the built xprobe"))),
+                  tools=tools, skip=needs_root))
