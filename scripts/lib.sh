@@ -21,7 +21,7 @@ PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
   xscreensaver xsecurelock gifsicle
-  libglib2.0-bin sway grim wtype swayidle weston mate-screensaver dbus-daemon
+  libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
 # the README's animation, the rest takes the dialog's picture on a screen of

@@ -84,12 +84,16 @@ class SwayRig(ProcessRig):
         with open(os.path.join(self.dir, "compositor.log")) as f:
             return f.read()[-2000:]
 
-    def start_sway(self, background):
+    def start_sway(self, background, xwayland=False):
         config = os.path.join(self.dir, "sway.config")
         with open(config, "w") as f:
             f.write("output HEADLESS-1 resolution %dx%d\n" % (W, H))
             f.write("output * bg %s stretch\n" % background)
-            f.write("xwayland disable\n")
+            if xwayland:
+                # Its X display, as sway hands it to the programs it starts.
+                f.write("exec sh -c 'echo \"$DISPLAY\" > %s/display'\n" % self.out)
+            else:
+                f.write("xwayland disable\n")
         self.start_compositor(["sway", "-c", config], {
             "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"})
         # The desktop is up when its background shows.
@@ -276,6 +280,20 @@ def case_started_by_swayidle(rig):
     rig.wait_for("the saver did not end on a key", lambda: not os.path.exists("/proc/%d" % pid), 5)
 
 
+def case_x11_window_on_xwayland_shows_the_screen_through_grim(rig):
+    background = desktop_picture(rig)
+    rig.start_sway(background, xwayland=True)
+    shown = os.path.join(rig.out, "display")
+    rig.wait_for("sway started no XWayland", lambda: os.path.exists(shown) and
+                 open(shown).read().strip(), 15)
+    # The X11 window, through XWayland: its root reads black, grim gives
+    # the screen.
+    p = rig.start("/S", env={"DISPLAY": open(shown).read().strip(), "SDL_VIDEODRIVER": "x11"})
+    rig.shows(p, background, "xwayland")
+    rig.press("q")
+    rig.ends(p)
+
+
 def case_compositor_without_a_seat(rig):
     # weston's headless backend has no input devices, and so no seat: no
     # key or pointer could end a saver there.
@@ -298,6 +316,8 @@ def needs_root(a):
 def tools(a):
     names = ["setpriv", "compare", "convert"]
     names += ["weston"] if a.case == "compositor_without_a_seat" else ["sway", "grim", "wtype"]
+    if "xwayland" in a.case:
+        names.append("Xwayland")
     if a.case == "started_by_swayidle":
         names.append("swayidle")
     return names
