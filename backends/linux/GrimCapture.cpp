@@ -133,7 +133,7 @@ bool CaptureWithGrim(const TScreenRect& Rect, uint32_t* Dest, int32_t Width, int
   // Closed in any case, which also ends a picture that was cut short.
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   GdkPixbuf* pic = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (pic != nullptr) CoverWith(pic, Dest, Width, Height, StrideWords);
+  const bool drawn = pic != nullptr && CoverWith(pic, Dest, Width, Height, StrideWords);
   g_object_unref(loader);
-  return pic != nullptr;
+  return drawn;
 }

@@ -295,16 +295,16 @@ std::string BackgroundXmlFile(std::string_view Xml, int32_t Width, int32_t Heigh
   return best->File;
 }
 
-void CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height,
+bool CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height,
                size_t StrideWords) {
   const int pw = gdk_pixbuf_get_width(Picture), ph = gdk_pixbuf_get_height(Picture);
-  if (Width <= 0 || Height <= 0 || pw <= 0 || ph <= 0) return;
+  if (Width <= 0 || Height <= 0 || pw <= 0 || ph <= 0) return false;
   const bool alpha = gdk_pixbuf_get_has_alpha(Picture);
   GdkPixbuf* shown = Picture;
   if (pw != Width || ph != Height) {
     const double s = std::max(static_cast<double>(Width) / pw, static_cast<double>(Height) / ph);
     shown = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, Width, Height);
-    if (shown == nullptr) return;
+    if (shown == nullptr) return false;
     gdk_pixbuf_scale(Picture, shown, 0, 0, Width, Height, (Width - pw * s) / 2,
                      (Height - ph * s) / 2, s, s, GDK_INTERP_BILINEAR);
   }
@@ -317,6 +317,7 @@ void CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height
     for (int32_t x = 0; x < Width; ++x) out[x] = Over(row + static_cast<size_t>(x) * n, alpha);
   }
   if (shown != Picture) g_object_unref(shown);
+  return true;
 }
 
 bool LoadCovering(const std::string& File, uint32_t* Dest, int32_t Width, int32_t Height,
@@ -333,16 +334,22 @@ bool LoadCovering(const std::string& File, uint32_t* Dest, int32_t Width, int32_
   if (gdk_pixbuf_get_file_info(file.c_str(), &w, &h) == nullptr || w <= 0 || h <= 0 ||
       int64_t{w} * h > MaxPixels)
     return false;
-  // Decoded straight at the size that covers the screen: a large picture is
-  // never held at its full size where the format can help it.
+  // A picture larger than the screen is decoded straight at the size that
+  // covers it, where the format can help it; a smaller one at its own size,
+  // and only the screen's part of it is ever scaled up.
   const double s = std::max(static_cast<double>(Width) / w, static_cast<double>(Height) / h);
-  const int tw = std::max(Width, static_cast<int>(std::ceil(w * s - 1e-6)));
-  const int th = std::max(Height, static_cast<int>(std::ceil(h * s - 1e-6)));
-  GdkPixbuf* pic = gdk_pixbuf_new_from_file_at_scale(file.c_str(), tw, th, FALSE, nullptr);
+  GdkPixbuf* pic = nullptr;
+  if (s < 1) {
+    const int tw = std::min(w, std::max(1, static_cast<int>(std::ceil(w * s - 1e-6))));
+    const int th = std::min(h, std::max(1, static_cast<int>(std::ceil(h * s - 1e-6))));
+    pic = gdk_pixbuf_new_from_file_at_scale(file.c_str(), tw, th, FALSE, nullptr);
+  } else {
+    pic = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  }
   if (pic == nullptr) return false;
-  CoverWith(pic, Dest, Width, Height, StrideWords);
+  const bool drawn = CoverWith(pic, Dest, Width, Height, StrideWords);
   g_object_unref(pic);
-  return true;
+  return drawn;
 }
 
 std::string SessionDesktop() {

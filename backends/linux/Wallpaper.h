@@ -47,7 +47,8 @@ std::string BackgroundXmlFile(std::string_view Xml, int32_t Width, int32_t Heigh
 
 // Draws Picture into Dest (Height rows of StrideWords words, Width of them
 // 0x00RRGGBB pixels) scaled evenly to cover it, centred, the overhang cut.
-void CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height,
+// False, with Dest untouched, where there is no memory for it.
+bool CoverWith(GdkPixbuf* Picture, uint32_t* Dest, int32_t Width, int32_t Height,
                size_t StrideWords);
 
 // Loads File (any format GdkPixbuf reads, or a GNOME background XML) to

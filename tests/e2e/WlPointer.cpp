@@ -29,10 +29,10 @@ const wl_interface GManagerInterface = {
 const wl_interface* GNoTypes[5] = {};
 // The requests in the protocol's order, which fixes their opcodes.
 const wl_message GPointerRequests[] = {
-    {"motion", "uff", GNoTypes},      {"motion_absolute", "uuuuu", GNoTypes},
-    {"button", "uuu", GNoTypes},      {"axis", "uuf", GNoTypes},
-    {"frame", "", GNoTypes},          {"axis_source", "u", GNoTypes},
-    {"axis_stop", "uu", GNoTypes},    {"axis_discrete", "uufi", GNoTypes},
+    {"motion", "uff", GNoTypes},   {"motion_absolute", "uuuuu", GNoTypes},
+    {"button", "uuu", GNoTypes},   {"axis", "uuf", GNoTypes},
+    {"frame", "", GNoTypes},       {"axis_source", "u", GNoTypes},
+    {"axis_stop", "uu", GNoTypes}, {"axis_discrete", "uufi", GNoTypes},
     {"destroy", "", GNoTypes},
 };
 enum : uint32_t { opMotion = 0, opButton = 2, opFrame = 4, opDestroy = 8 };
@@ -55,8 +55,8 @@ const wl_registry_listener GListener = {Global, GlobalGone};
 }  // namespace
 
 extern "C" {
-const wl_interface zwlr_virtual_pointer_v1_interface = {
-    "zwlr_virtual_pointer_v1", 1, 9, GPointerRequests, 0, nullptr};
+const wl_interface zwlr_virtual_pointer_v1_interface = {"zwlr_virtual_pointer_v1", 1, 9,
+                                                        GPointerRequests,          0, nullptr};
 }
 
 int main() {

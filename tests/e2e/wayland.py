@@ -98,7 +98,8 @@ class SwayRig(ProcessRig):
             "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"})
         # The desktop is up when its background shows.
         self.wait_for("sway never showed its background",
-                      lambda: self.differ(self.grim("desktop"), background) < W * H // 100, 15)
+                      lambda: self.differ(self.grim("desktop", keep=False), background) < W * H // 100,
+                      15)
 
     def start_pointer(self):
         self.pointer = subprocess.Popen(self.as_nobody([self.pointer_exe]), env=self.env,
@@ -118,12 +119,15 @@ class SwayRig(ProcessRig):
         self.procs.append(p)
         return p
 
-    def grim(self, name):
-        """A screenshot of the output, as build/tests/e2e/wayland_NAME.png."""
+    def grim(self, name, keep=True):
+        """A screenshot of the output, kept as build/tests/e2e/wayland_NAME.png
+        (names differ from case to case, which run at the same time)."""
         shot = os.path.join(self.out, name + ".png")
         r = subprocess.run(self.as_nobody(["grim", shot]), env=self.env, capture_output=True,
                            text=True, timeout=30)
         check(r.returncode == 0, "grim failed: %s" % r.stderr.strip())
+        if not keep:
+            return shot
         kept = os.path.abspath("wayland_%s.png" % name)
         shutil.copy(shot, kept)
         return kept
