@@ -33,6 +33,9 @@ void AddClipped(TDirtyRects& Set, const TRect& R) {
 }  // namespace
 
 struct TWaylandPresenter::TBuffer {
+  TBuffer() = default;
+  TBuffer(const TBuffer&) = delete;
+  TBuffer& operator=(const TBuffer&) = delete;
   wl_buffer* Buffer = nullptr;
   uint32_t* Pixels = nullptr;
   size_t Bytes = 0;

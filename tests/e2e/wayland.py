@@ -209,8 +209,9 @@ def case_saver_over_the_screen_ends_by_key(rig):
     rig.ends(p)
     enter = trace.find("wl_pointer@")
     hidden = [l for l in trace[enter:].splitlines() if ".set_cursor(" in l] if enter >= 0 else []
-    check(hidden and all(", nil, " in l for l in hidden),
-          "the pointer is not hidden over the saver: %r" % [l for l in hidden if ", nil, " not in l][:3])
+    # The trace writes a null surface, no pointer image, as "nil".
+    shown = [l for l in hidden if ", nil, " not in l]
+    check(hidden and not shown, "the pointer is not hidden over the saver: %r" % shown[:3])
 
 
 def case_pointer_moves_and_clicks(rig):
