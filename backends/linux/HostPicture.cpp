@@ -68,17 +68,21 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 }
 
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
-                        int32_t Height, size_t StrideWords) {
+                        int32_t Height, size_t StrideWords, bool RootReadable) {
   for (int32_t y = 0; y < Height; ++y)
     std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
   if (Dpy == nullptr || Width <= 0 || Height <= 0) return false;
   const ::Window root = DefaultRootWindow(Dpy);
   int x = 0, y = 0;
   unsigned rootW = 0, rootH = 0;
+  bool shown = false;
   {
     // The window may go at any moment with its host.
     TXErrorTrap trap(Dpy);
     ::Window child = None, r = None;
+    XWindowAttributes a{};
+    shown =
+        Window != root && XGetWindowAttributes(Dpy, Window, &a) != 0 && a.map_state == IsViewable;
     XTranslateCoordinates(Dpy, Window, root, 0, 0, &x, &y, &child);
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
@@ -107,7 +111,7 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
   const bool covers = Window != root && x <= 0 && y <= 0 &&
                       x + Width >= static_cast<int32_t>(rootW) &&
                       y + Height >= static_cast<int32_t>(rootH);
-  if (covers) return false;
+  if (covers || shown || !RootReadable) return false;
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
   const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(rootW)) - left,
                          std::min(y + Height, static_cast<int32_t>(rootH)) - top};

@@ -1,10 +1,11 @@
-// The desktop picture the saver starts from as a hack, and the host window's
-// size as its screen. The picture comes, in this order, from the screenshot
-// that XScreenSaver keeps on its window (a pixmap in the property
+// The desktop picture the host gives the saver as a hack, and the host
+// window's size as its screen. The picture comes, in this order, from the
+// screenshot that XScreenSaver keeps on its window (a pixmap in the property
 // _SCREENSAVER_SCREENSHOT, taken before it blanked the screen), from the
-// root window's image under the window when the window does not cover the
-// root (a preview, or the root itself), or is black: a window that covers
-// the screen would only show itself.
+// root window's image under the window where that is the desktop (the root
+// itself, or a window not shown yet that does not cover the root), or is
+// black: a window on the screen would only show itself there (a preview
+// shows its own last picture, one that covers the screen its blank).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,7 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 
 // Copies the picture for Window into Dest (Height rows of StrideWords words,
 // Width of them 0x00RRGGBB pixels): what does not come from a picture is
-// black. False when all of it is black.
+// black. False when all of it is black. Without RootReadable (XWayland,
+// whose root shows nothing) the root is no source.
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
-                        int32_t Height, size_t StrideWords);
+                        int32_t Height, size_t StrideWords, bool RootReadable = true);

@@ -155,6 +155,12 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
   Window bare = MakeWindow(30, 40, 400, 300);
   ASSERT_TRUE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400));
   EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 30, 40), 0);
+  // Once it is on the screen, the root's image there is the window's own
+  // (a preview's last picture): no picture of the desktop.
+  XMapWindow(Dpy, bare);
+  XSync(Dpy, False);
+  EXPECT_FALSE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400));
+  XUnmapWindow(Dpy, bare);
 
   // A window over the whole screen would only show itself: black.
   Window cover = MakeWindow(0, 0, W, H);
@@ -168,9 +174,11 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
   ASSERT_TRUE(CaptureHostPicture(Dpy, cover, whole.data(), W, H, W));
   EXPECT_EQ(Wrong(whole, W, H, ShotPixel, 0, 0), 0);
 
-  // The root itself shows the desktop.
+  // The root itself shows the desktop, but on XWayland, whose root shows
+  // nothing.
   ASSERT_TRUE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400));
   EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 0, 0), 0);
+  EXPECT_FALSE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400, false));
 }
 
 TEST_F(HostPictureTest, AWindowOrScreenshotGoneReadsAsNoPicture) {
