@@ -151,7 +151,8 @@ void TShotList::DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y) {
   const int32_t s = Scale();
   const TBmpItem* item = Images->Get(Rec.Frame->ImageIndex);
   const int64_t bw = int64_t{std::max({item->Width, item->Image.Width(), item->Mask.Width()})} * s;
-  const int64_t bh = int64_t{std::max({item->Height, item->Image.Height(), item->Mask.Height()})} * s;
+  const int64_t bh =
+      int64_t{std::max({item->Height, item->Image.Height(), item->Mask.Height()})} * s;
   if (Drawn) Drawn->Add(X, Y, X + bw, Y + bh);
   // Rect takes 32-bit edges; an object beyond them lies wholly off any canvas.
   if (X < INT32_MIN || Y < INT32_MIN || X + bw > INT32_MAX || Y + bh > INT32_MAX) return;
