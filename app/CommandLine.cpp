@@ -43,10 +43,10 @@ bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t&
   return true;
 }
 
-// A whole number from Min up to the largest Integer.
-bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+// A whole number from Min to Max.
+bool TakeWhole(const std::string& Value, int32_t Min, int32_t Max, std::optional<int32_t>& Into,
                std::string& Error) {
-  constexpr uint64_t max = std::numeric_limits<int32_t>::max();
+  const uint64_t max = static_cast<uint64_t>(Max);
   uint64_t v = 0;
   const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
@@ -60,6 +60,12 @@ bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& In
   }
   Into = static_cast<int32_t>(v);
   return true;
+}
+
+// A whole number from Min up to the largest Integer.
+bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+               std::string& Error) {
+  return TakeWhole(Value, Min, std::numeric_limits<int32_t>::max(), Into, Error);
 }
 
 bool TakeHelp(TCommandLine& Line, const std::string&, std::string&) {
@@ -97,6 +103,13 @@ bool TakeMana(TCommandLine& Line, const std::string& Value, std::string& Error) 
   return TakeWhole(Value, 5, Line.Mana, Error);
 }
 
+bool TakeScale(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  if (TakeWhole(Value, 0, MaxScale, Line.Scale, Error)) return true;
+  Error =
+      Quoted(Value) + " is not a scale (a whole number from 0 to " + std::to_string(MaxScale) + ")";
+  return false;
+}
+
 const TCommandOption Options[] = {
     {"--root", nullptr,
      "as an XScreenSaver hack: draw into the window in $XSCREENSAVER_WINDOW, or into the root "
@@ -106,6 +119,11 @@ const TCommandOption Options[] = {
     {"--interval", "MS", "milliseconds per frame of the saver (1 or more), in place of the file's",
      TakeInterval},
     {"--mana", "N", "the saver's mana amount (5 or more), in place of the file's", TakeMana},
+    {"--scale", "N",
+     "draw the game N times larger (1 to 4), each of its pixels a block of N x N screen pixels, "
+     "in place of the file's SCALE; 0 takes the desktop's scale (GDK_SCALE, else Xft.dpi / 96), "
+     "as the saver does by default",
+     TakeScale},
     {"--help", nullptr, "print this help and exit", TakeHelp},
     {"--version", nullptr, "print the name and version and exit", TakeVersion},
 };
@@ -172,8 +190,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args, bool AsHack)
   if (line.Hosted() && !line.Switches.empty())
     return fail("the switch " + Quoted(line.Switches[0]) +
                 " does not go with '--root' or '--window-id'");
-  if (!line.Hosted() && (line.Interval || line.Mana) && ChooseMode(line.Switches) != rmSaver)
-    return fail(std::string(line.Interval ? "'--interval'" : "'--mana'") +
+  if (!line.Hosted() && (line.Interval || line.Mana || line.Scale) &&
+      ChooseMode(line.Switches) != rmSaver)
+    return fail(std::string(line.Interval ? "'--interval'"
+                            : line.Mana   ? "'--mana'"
+                                          : "'--scale'") +
                 " is for the saver (/S, --root or --window-id)");
   return line;
 }
@@ -238,7 +259,10 @@ std::string UsageText() {
        std::string(ProgramName) +
        ".INI beside the program when its folder\n"
        "can be written, else in $XDG_CONFIG_HOME/" +
-       file + "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n";
+       file +
+       "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them. A line\n"
+       "SCALE=N of your own in their section sets the scale as --scale N does; the\n"
+       "program never writes it.\n";
   return t;
 }
 

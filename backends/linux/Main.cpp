@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   TSaverOptions options;
   options.Interval = line.Interval;
   options.Mana = line.Mana;
+  options.Scale = line.Scale;
   TLinuxServices services;
   if (line.Hosted()) {
     options.Hosted = true;
