@@ -6,6 +6,12 @@
 //                           the one before, and the milliseconds the series took
 //   xprobe windows          "windows=K": mapped top-level windows
 //   xprobe screen           "width=W height=H": the screen's size
+//   xprobe resources TEXT   TEXT as the screen's resource database (RESOURCE_MANAGER, as xrdb
+//                           sets it), read by the programs that connect from then on; an empty
+//                           TEXT removes it
+//   xprobe girl [ID]        "girl=WxH" or "girl=none": the size the player's sprite is drawn
+//                           at on the screen (or in window ID), found by matching her cells of
+//                           the embedded sheet CHARA, each art pixel a block of 2, 4, 6 or 8
 //   xprobe host WxH+X+Y [shot]
 //                           a host's window, as XScreenSaver makes one for a hack: it holds
 //                           the input, and with "shot" carries a screenshot of the whole
@@ -31,6 +37,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/Shrink.h"
+#include "resources/EmbeddedResources.h"
 
 namespace {
 
@@ -55,6 +62,63 @@ std::vector<uint32_t> Snap(Display* d, int w, int h, Window win = None) {
       px[static_cast<size_t>(y) * w + x] = XGetPixel(img, x, y) & 0xFFFFFF;
   XDestroyImage(img);
   return px;
+}
+
+// The block size the player is drawn with in Px (W x H): her cells are 24 x 32 in the
+// sheet, each pixel a Block x Block square on the screen. A place counts when nine in
+// ten of a cell's opaque pixels are there (shots and sparks are drawn over her); 0 when
+// none does.
+int GirlBlock(const std::vector<uint32_t>& Px, int W, int H) {
+  TBitmap sheet;
+  if (!LoadEmbeddedBitmap(sheet, "CHARA")) return 0;
+  const uint32_t key = sheet.ScanLine(0)[0] & 0xFFFFFF, hair = 0x3C3050;
+  struct TCell {
+    std::vector<std::pair<int, int>> Opaque;  // art pixels, the hair anchor first
+  };
+  std::vector<TCell> cells;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 4; ++r) {
+      TCell cell;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x) {
+          const uint32_t p = sheet.ScanLine(r * 32 + y)[c * 24 + x] & 0xFFFFFF;
+          if (p == key) continue;
+          cell.Opaque.emplace_back(c * 24 + x, r * 32 + y);
+          if (p == hair && cell.Opaque.size() > 1 &&
+              (sheet.ScanLine(cell.Opaque[0].second)[cell.Opaque[0].first] & 0xFFFFFF) != hair)
+            std::swap(cell.Opaque.front(), cell.Opaque.back());
+        }
+      cells.push_back(cell);
+    }
+  auto at = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < W && y < H ? Px[static_cast<size_t>(y) * W + x] : 0xFF000000u;
+  };
+  for (int block : {2, 4, 6, 8})
+    for (const TCell& cell : cells) {
+      const auto [ax, ay] = cell.Opaque.front();
+      const int cx = ax / 24 * 24, cy = ay / 32 * 32;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          // The anchor's block starts here: hair, with no hair to its left.
+          if (at(x, y) != hair || at(x - 1, y) == hair) continue;
+          const int ox = x - (ax - cx) * block, oy = y - (ay - cy) * block;
+          size_t good = 0, bad = 0;
+          const size_t allowed = cell.Opaque.size() / 10;
+          for (const auto& [px, py] : cell.Opaque) {
+            const uint32_t want = sheet.ScanLine(py)[px] & 0xFFFFFF;
+            const int sx = ox + (px - cx) * block, sy = oy + (py - cy) * block;
+            bool all = true;
+            for (int k = 0; k < block * block && all; ++k)
+              all = at(sx + k % block, sy + k / block) == want;
+            if (all)
+              ++good;
+            else if (++bad > allowed)
+              break;
+          }
+          if (bad <= allowed && good > 0) return block;
+        }
+    }
+  return 0;
 }
 
 void SleepMs(int ms) {
@@ -188,6 +252,23 @@ int main(int argc, char** argv) {
     std::printf("equal=%zu total=%zu\n", equal, static_cast<size_t>(a.width) * a.height);
   } else if (cmd == "screen") {
     std::printf("width=%d height=%d\n", w, h);
+  } else if (cmd == "resources" && argc >= 3) {
+    const std::string text = argv[2];
+    if (text.empty())
+      XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    else
+      XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+  } else if (cmd == "girl") {
+    Window win = argc >= 3 ? std::strtoul(argv[2], nullptr, 0) : DefaultRootWindow(d);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, win, &a)) return 3;
+    const int block = GirlBlock(Snap(d, a.width, a.height, win), a.width, a.height);
+    if (block == 0)
+      std::printf("girl=none\n");
+    else
+      std::printf("girl=%dx%d\n", 24 * block, 32 * block);
   } else if (cmd == "windows") {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
