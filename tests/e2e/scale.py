@@ -7,14 +7,14 @@ size the girl is drawn at (xprobe girl).
 
     scale.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, Failure, check, run_case  # noqa: E402
+from e2e import OPTIONS  # noqa: E402
+from e2e_common import SECTION, Failure, cases_of, check, main  # noqa: E402
 from hack import HackRig, Host  # noqa: E402
 
 WIDTH, HEIGHT = 3840, 2160
@@ -123,18 +123,6 @@ def case_hack_at_the_hosts_scale_and_a_preview_at_one(rig):
     rig.ends_with(p, 0)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
-    return run_case(a.case, ScaleRig(a.exe, a.probe), CASES[a.case],
-                    tools=("xdotool", "import", "Xvfb"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: ScaleRig(a.exe, a.probe), OPTIONS,
+                  tools=("xdotool", "import", "Xvfb")))
