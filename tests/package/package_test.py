@@ -226,7 +226,7 @@ def case_contents(rig):
     check(xml.tag == "screensaver" and xml.get("name") == "pelgrim", "not the pelgrim hack")
     check([c.get("arg") for c in xml.findall("command")] == ["--root"], "command is not --root")
     sliders = {n.get("id"): n for n in xml.findall("number")}
-    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %")):
+    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %"), ("scale", "--scale %")):
         n = sliders.get(sid)
         check(n is not None and n.get("type") == "slider" and n.get("arg") == arg,
               "no %s slider with %r" % (sid, arg))
