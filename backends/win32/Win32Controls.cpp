@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
@@ -56,7 +57,8 @@ TWin32ControlHost::~TWin32ControlHost() {
   for (TItem& it : FItems) it.Model->OnViewUpdate = nullptr;
 }
 
-void TWin32ControlHost::Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font) {
+void TWin32ControlHost::Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font,
+                               int Dpi) {
   std::vector<TControl*> ordered;
   AppendInTabOrder(Controls, nullptr, ordered);
   // Group boxes go last: children are linked below their older siblings, so
@@ -88,10 +90,14 @@ void TWin32ControlHost::Create(HWND Form, const std::vector<TControl*>& Controls
       continue;
     }
     if (!c->TabStop) style &= ~static_cast<DWORD>(WS_TABSTOP);
+    // Edges scaled, not sizes: neighbours that meet in the design meet at
+    // every DPI.
     POINT o = Origin(c);
-    HWND w = CreateWindowExW(ex, cls, text.c_str(), style, o.x + c->Left, o.y + c->Top, c->Width,
-                             c->Height, Form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                             inst, nullptr);
+    const int left = AtDpi(o.x + c->Left, Dpi), top = AtDpi(o.y + c->Top, Dpi);
+    const int width = AtDpi(o.x + c->Left + c->Width, Dpi) - left;
+    const int height = AtDpi(o.y + c->Top + c->Height, Dpi) - top;
+    HWND w = CreateWindowExW(ex, cls, text.c_str(), style, left, top, width, height, Form,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), inst, nullptr);
     if (!w) continue;
     if (Font) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     FItems.push_back({c, w});

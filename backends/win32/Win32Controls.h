@@ -20,8 +20,9 @@ class TWin32ControlHost {
   ~TWin32ControlHost();
 
   // Creates the widgets of Controls as children of Form, in tab order, all
-  // with Font. Models nested in a group box are placed relative to it.
-  void Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font);
+  // with Font. Models nested in a group box are placed relative to it; their
+  // places and sizes, designed at 96 DPI, are scaled to Dpi.
+  void Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font, int Dpi = 96);
   // Handles WM_COMMAND and WM_HSCROLL/WM_VSCROLL from the widgets; true when
   // the message was one of theirs.
   bool HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam);

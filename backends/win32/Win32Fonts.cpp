@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 
 namespace pgwin {
@@ -113,8 +114,9 @@ LOGFONTW FormLogFont(const TFont& f) {
   return lf;
 }
 
-HFONT CreateFormFont(const TFont& Font) {
-  const LOGFONTW lf = FormLogFont(Font);
+HFONT CreateFormFont(const TFont& Font, int Dpi) {
+  LOGFONTW lf = FormLogFont(Font);
+  lf.lfHeight = AtDpi(lf.lfHeight, Dpi);
   return CreateFontIndirectW(&lf);
 }
 

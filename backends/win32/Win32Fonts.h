@@ -14,7 +14,8 @@ namespace pgwin {
 // is installed for the form's character set and has every printable ASCII
 // letter; with none of them, the system's message font in the form's size.
 LOGFONTW FormLogFont(const TFont& Font);
-HFONT CreateFormFont(const TFont& Font);
+// The form font at Dpi: its height, given for 96 DPI, scaled to it.
+HFONT CreateFormFont(const TFont& Font, int Dpi = 96);
 
 // Whether a face of that name is installed for that character set.
 bool FaceInstalled(const std::wstring& Face, BYTE Charset);
