@@ -260,7 +260,7 @@ def case_contents(rig):
     r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
     check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
     for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME", "--root",
-                 "--window-id", "--interval", "--mana", "SIGTERM"):
+                 "--window-id", "--interval", "--mana", "--scale", "GDK_SCALE", "SIGTERM"):
         check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
 
 
