@@ -2,8 +2,8 @@
 """End-to-end tests of Pelgrim.scr under Wine at other system DPIs than 96,
 set as Windows keeps it (LogPixels under HKCU\\Control Panel\\Desktop), in a
 Wine prefix of their own so that the other Windows tests keep 96: the saver
-takes the game's scale from it (the girl measured on the screen by
-pg_girl_probe), and the settings dialog scales its 96-DPI design, with every
+takes the game's scale from it, or from the settings file's SCALE (the
+girl measured on the screen by pg_girl_probe), and the settings dialog scales its 96-DPI design, with every
 caption drawn inside its control. The dialog's screenshots are left in the
 working folder (build-win32/tests/win32/dialog_dpi*.png).
 
@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import Failure, cases_of, check, main  # noqa: E402
+from e2e_common import SECTION, cases_of, check, main  # noqa: E402
 from wine_e2e import DIALOG_TITLE, SAVER_WINDOW, Rig  # noqa: E402
 
 FORM = os.path.join(HERE, "..", "..", "resources", "forms", "Setting.json")
@@ -59,16 +59,22 @@ def at_dpi(value, dpi):
 
 
 def case_saver_takes_its_scale_from_the_system_dpi(rig):
-    for dpi, want in ((192, "96x128"), (96, "48x64")):
+    # (the system DPI, SCALE in the settings file, her size)
+    for dpi, key, want in ((192, None, "96x128"), (96, None, "48x64"), (96, "3", "144x192")):
         rig.set_dpi(dpi)
+        if key is not None:
+            with open(rig.ini, "wb") as f:
+                f.write(("[%s]\r\nSCALE=%s\r\n" % (SECTION, key)).encode("cp932"))
         p = rig.start_saver()
         got = rig.girl()
-        check(got == want, "at %d DPI she is drawn at %s, not %s" % (dpi, got, want))
+        check(got == want, "at %d DPI, SCALE=%s, she is drawn at %s, not %s" % (dpi, key, got, want))
         w, h = rig.screen_size()
         geo = rig.x("xdotool", "getwindowgeometry", rig.windows(SAVER_WINDOW)[0])
         check("Geometry: %dx%d" % (w, h) in geo, "at %d DPI the saver window is %s" % (dpi, geo))
         rig.x("xdotool", "key", "q")
         rig.ends(p)
+        if key is not None:
+            check(rig.settings().get("SCALE") == key, "the saver rewrote SCALE: %r" % rig.settings())
 
 
 def controls():
