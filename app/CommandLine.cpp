@@ -46,12 +46,11 @@ bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t&
 // A whole number from Min to Max.
 bool TakeWhole(const std::string& Value, int32_t Min, int32_t Max, std::optional<int32_t>& Into,
                std::string& Error) {
-  const uint64_t max = static_cast<uint64_t>(Max);
   uint64_t v = 0;
   const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && !ParseDigits(Value, 10, max, v)) {
-    Error = Quoted(Value) + " is too large (at most " + std::to_string(max) + ")";
+  if (digits && !ParseDigits(Value, 10, static_cast<uint64_t>(Max), v)) {
+    Error = Quoted(Value) + " is too large (at most " + std::to_string(Max) + ")";
     return false;
   }
   if (!digits || v < static_cast<uint64_t>(Min)) {

@@ -24,14 +24,6 @@ TBmpList::TBmpList(int32_t AScale) : Scale(std::max(AScale, 1)) {
   if (Add(work) == nullptr) throw std::bad_alloc();
 }
 
-TBmpList::~TBmpList() {
-  for (int32_t i = Items.Count() - 1; i >= 0; --i) {
-    TBmpItem* item = Items.Get(i);
-    Items.Delete(i);
-    delete item;
-  }
-}
-
 TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
   std::unique_ptr<TBmpItem> item(new (std::nothrow) TBmpItem);
   if (!item) return nullptr;
@@ -67,9 +59,8 @@ TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
       Enlarge(item->Mask, Scale, mask);
       item->ScaledRuns = TOpaqueRuns::Of(mask, item->ScaledImage);
     }
-    Items.Add(item.get());
+    return Items.Add(std::move(item));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return item.release();
 }
