@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/Graphics.h"
+#include "graphics/Shrink.h"
+
 namespace {
 
 // One direction of PlaceScreenshot.
@@ -47,7 +50,38 @@ bool CopyPart(Display* Dpy, Drawable Source, const TScreenRect& Rect, int32_t To
                              StrideWords);
 }
 
+// The whole of Source (SourceW x SourceH) shrunk to fit Dest, when it is
+// at least as large as the fit; false, with nothing drawn, else.
+bool ShrinkWhole(Display* Dpy, Drawable Source, int32_t SourceW, int32_t SourceH, uint32_t* Dest,
+                 int32_t Width, int32_t Height, size_t StrideWords) {
+  const TRect fit = FitInside(SourceW, SourceH, Width, Height);
+  if (fit.IsEmpty() || fit.Width() > SourceW || fit.Height() > SourceH) return false;
+  TBitmap whole(SourceW, SourceH);
+  if (!CaptureDrawableRect(Dpy, Source, {0, 0, SourceW, SourceH}, whole.ScanLine(0),
+                           static_cast<size_t>(whole.Stride())))
+    return false;
+  TBitmap out;
+  out.Attach(Dest, Width, Height, static_cast<int32_t>(StrideWords));
+  DrawShrunk(out, fit, whole);
+  return true;
+}
+
 }  // namespace
+
+bool IsPreviewSize(int32_t Width, int32_t Height, int32_t RootW, int32_t RootH,
+                   const std::vector<TScreenRect>& Monitors) {
+  if (Width >= RootW && Height >= RootH) return false;
+  return std::none_of(Monitors.begin(), Monitors.end(),
+                      [&](const TScreenRect& m) { return m.W == Width && m.H == Height; });
+}
+
+bool IsPreviewWindow(Display* Dpy, unsigned long Window) {
+  int32_t w = 0, h = 0;
+  if (Dpy == nullptr || Window == DefaultRootWindow(Dpy) || !HostWindowSize(Dpy, Window, w, h))
+    return false;
+  const int scr = DefaultScreen(Dpy);
+  return IsPreviewSize(w, h, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr), MonitorRects(Dpy));
+}
 
 TShotPlacement PlaceScreenshot(int32_t ShotW, int32_t ShotH, const TScreenRect& Window) {
   TShotPlacement p;
@@ -103,6 +137,15 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
       shot = None;
   }
   const TScreenRect win{x, y, Width, Height};
+  if (Window != root && IsPreviewSize(Width, Height, static_cast<int32_t>(rootW),
+                                      static_cast<int32_t>(rootH), MonitorRects(Dpy))) {
+    if (shot != None && ShrinkWhole(Dpy, shot, static_cast<int32_t>(shotW),
+                                    static_cast<int32_t>(shotH), Dest, Width, Height, StrideWords))
+      return true;
+    if (RootReadable && ShrinkWhole(Dpy, root, static_cast<int32_t>(rootW),
+                                    static_cast<int32_t>(rootH), Dest, Width, Height, StrideWords))
+      return true;
+  }
   if (shot != None) {
     const TShotPlacement p =
         PlaceScreenshot(static_cast<int32_t>(shotW), static_cast<int32_t>(shotH), win);

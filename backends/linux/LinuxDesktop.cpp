@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <string_view>
 
 #include "backends/linux/DesktopPicture.h"
+#include "backends/linux/DesktopScale.h"
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SdlWindow.h"
@@ -55,4 +57,13 @@ bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
   return CopyScreenPicture(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
+}
+
+int32_t TLinuxDesktop::DesktopScale() {
+  Display* d = FX.Get();
+  // A preview shows the whole screen in little: the game at its own size is
+  // large enough there.
+  if (FHostWindow != 0 && IsPreviewWindow(d, FHostWindow)) return 1;
+  return X11DesktopScale(std::getenv("GDK_SCALE"),
+                         d != nullptr ? XResourceManagerString(d) : nullptr);
 }

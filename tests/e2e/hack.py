@@ -27,7 +27,8 @@ SPRITES = 200
 
 class Host:
     """A host's window from xprobe, at GEOMETRY, with XScreenSaver's
-    screenshot when shot is set."""
+    screenshot when shot is set. A window smaller than the screen is a
+    preview, which shows the whole screenshot scaled down."""
 
     def __init__(self, rig, geometry, shot=True):
         self.rig = rig
@@ -40,14 +41,22 @@ class Host:
         self.id = line.split("=", 1)[1]
         size, _, place = geometry.partition("+")
         self.x, self.y = (int(v) for v in place.split("+")) if place else (0, 0)
+        self.size = tuple(int(v) for v in size.split("x"))
 
     def tell(self, command):
         self.p.stdin.write(command + "\n")
         self.p.stdin.flush()
         check(self.p.stdout.readline().strip() == "done", "the host did not %s" % command)
+        if command.startswith("resize "):
+            self.size = tuple(int(v) for v in command.split()[1:3])
+
+    def preview(self):
+        screen = self.rig.probe_value("screen")
+        return self.size[0] < screen["width"] or self.size[1] < screen["height"]
 
     def compare(self):
-        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), "shot")
+        what = "shot-miniature" if self.preview() else "shot"
+        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), what)
         return v["equal"], v["total"]
 
     def wait_for_picture(self, hack, within=15):

@@ -28,7 +28,8 @@ from hack import SHOWN, SPRITES, Host  # noqa: E402
 
 BOX_TITLE = "^Pelgrimセーバー$"
 SAVER_TITLE = "^PgSaver$"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# Every size of the hicolor theme from the drawing's 16 pixels up.
+ICON_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
 FILES = {
     "usr/bin/pelgrim-saver",
     "usr/libexec/xscreensaver/pelgrim",
@@ -228,7 +229,7 @@ def case_contents(rig):
     check(xml.tag == "screensaver" and xml.get("name") == "pelgrim", "not the pelgrim hack")
     check([c.get("arg") for c in xml.findall("command")] == ["--root"], "command is not --root")
     sliders = {n.get("id"): n for n in xml.findall("number")}
-    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %")):
+    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %"), ("scale", "--scale %")):
         n = sliders.get(sid)
         check(n is not None and n.get("type") == "slider" and n.get("arg") == arg,
               "no %s slider with %r" % (sid, arg))
@@ -263,16 +264,25 @@ def case_contents(rig):
     check(entry.get("Categories") == "Screensaver;", "Categories=%r" % entry.get("Categories"))
     check("MATE" in entry.get("OnlyShowIn", "").split(";"), "not shown in MATE")
 
+    icon = os.path.join(share, "icons", "hicolor", "%dx%d", "apps", "pelgrim-saver.png")
     for s in ICON_SIZES:
-        png = os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", "pelgrim-saver.png")
+        png = icon % (s, s)
         check(png_size(png) == (s, s), "%s is %r" % (png, png_size(png)))
+        # Sharp: the 16-pixel drawing, each pixel a whole block, centred.
+        k = s // 16
+        want = os.path.join(rig.dir, "icon%d.png" % s)
+        run("convert", icon % (16, 16), "-sample", "%dx%d" % (16 * k, 16 * k), "-background", "none",
+            "-gravity", "center", "-extent", "%dx%d" % (s, s), want)
+        r = run("compare", "-metric", "AE", png, want, "null:")
+        check(r.stderr.strip() == "0", "the %d-pixel icon is not the drawing at %d times: %s"
+              % (s, k, r.stderr.strip()))
 
     man = os.path.join(share, "man", "man6", "pelgrim-saver.6.gz")
     r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
     check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
     for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME", "--root",
-                 "--window-id", "--interval", "--mana", "SIGTERM", "LANGUAGE", "Japanese",
-                 "WAYLAND_DISPLAY", "swayidle", "grim", "mate-screensaver"):
+                 "--window-id", "--interval", "--mana", "--scale", "GDK_SCALE", "SIGTERM",
+                 "LANGUAGE", "Japanese", "WAYLAND_DISPLAY", "swayidle", "grim", "mate-screensaver"):
         check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
 
 
