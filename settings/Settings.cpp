@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "services/Services.h"
@@ -9,6 +10,7 @@ const std::string SettingsSection =
 const std::string KeyInterval = "INTERVAL";
 const std::string KeySaverMana = "\x83\x7D\x83\x69";
 const std::string KeyDialogMana = "\x91\x8D\x81\x45\x83\x7D\x83\x69\x97\xCA";
+const std::string KeyScale = "SCALE";
 
 std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   // The rule works on the file name alone: a dot in a folder name never
@@ -70,6 +72,17 @@ bool SaverValuesStand(const std::vector<int32_t>& V) {
   return V[0] >= 1 && V[1] >= 5;
 }
 
+// A scale the user wrote stands on its own; anything but 1 .. MaxScale
+// leaves the choice to the desktop, as a missing key does.
+int32_t ScaleOf(int32_t Value) {
+  return Value >= 1 && Value <= MaxScale ? Value : 0;
+}
+
+const std::vector<std::string>& SaverKeys() {
+  static const std::vector<std::string> keys{KeyInterval, KeySaverMana, KeyScale};
+  return keys;
+}
+
 // A file beside the executable that cannot be written or replaced (its
 // folder read-only) still holds the user's settings. While the per-user file
 // that takes its place does not exist yet, they are read from it, and the
@@ -89,28 +102,40 @@ std::filesystem::path ReadFileFor(const std::filesystem::path& File) {
   return seed.empty() ? File : seed;
 }
 
+// Before the first write of a per-user file that takes over Seed, the
+// program's keys that the write leaves out get Seed's values. A value that
+// reads as 0 is the same as none, on every side.
+void CarryOver(const std::filesystem::path& Seed, const std::filesystem::path& File,
+               const std::vector<std::string>& Written) {
+  if (Seed.empty()) return;
+  static const std::vector<std::string> all{KeyInterval, KeySaverMana, KeyDialogMana, KeyScale};
+  const std::vector<int32_t> v = ReadKeys(all, Seed);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (v[i] != 0 && std::find(Written.begin(), Written.end(), all[i]) == Written.end())
+      WriteKey(all[i], std::to_string(v[i]), File);
+}
+
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
   const std::filesystem::path file = SettingsPath();
   const std::filesystem::path seed = SeedFileFor(file);
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, seed.empty() ? file : seed);
-  if (SaverValuesStand(v)) return {v[0], v[1]};
-  // The repair resets the saver's two keys only: the dialog's mana of the
-  // file taken over stays. A value that reads as 0 is the same as none.
-  if (!seed.empty()) {
-    const int32_t dialogMana = ReadKeys({KeyDialogMana}, seed)[0];
-    if (dialogMana != 0) WriteKey(KeyDialogMana, std::to_string(dialogMana), file);
-  }
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), seed.empty() ? file : seed);
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
+  CarryOver(seed, file, {KeyInterval, KeySaverMana});
   WriteKey(KeyInterval, "50", file);
   WriteKey(KeySaverMana, "50", file);
-  return {50, 50};
+  return {50, 50, ScaleOf(v[2])};
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, ReadFileFor(SettingsPath()));
-  if (SaverValuesStand(v)) return {v[0], v[1]};
-  return {50, 50};
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), ReadFileFor(SettingsPath()));
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
+  return {50, 50, ScaleOf(v[2])};
+}
+
+int32_t ReadSaverScale() {
+  return ScaleOf(ReadKeys({KeyScale}, ReadFileFor(SettingsPath()))[0]);
 }
 
 TSettingsValues ReadDialogSettings() {
@@ -128,8 +153,8 @@ bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
   // mana chosen in the dialog takes effect, and the saver's first start after
   // OK on a new file finds both of its keys and keeps the chosen interval in
   // place of resetting both to 50. The dialog's range (10..100) is within
-  // what the saver accepts. These are all the program's keys, so a per-user
-  // file started here needs nothing from a file beside the executable.
+  // what the saver accepts.
+  CarryOver(SeedFileFor(file), file, {KeyInterval, KeyDialogMana, KeySaverMana});
   return WriteKey(KeyInterval, std::to_string(Interval), file) &&
          WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
          WriteKey(KeySaverMana, std::to_string(Mana), file);

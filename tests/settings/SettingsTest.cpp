@@ -164,6 +164,36 @@ TEST_F(SettingsTest, FirstDialogWriteOnANewFileSurvivesTheSaversStart) {
   EXPECT_EQ(d.Mana, 10);
 }
 
+TEST_F(SettingsTest, TheScaleIsTheUsersOwnKeyReadButNeverWritten) {
+  // (SCALE as written, what the saver takes: 0 leaves it to the desktop.)
+  const std::pair<const char*, int32_t> cases[] = {
+      {nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"5", 0}, {"-2", 0}, {"two", 0},
+  };
+  for (const auto& [text, scale] : cases) {
+    const std::string key = text ? std::string("SCALE=") + text + "\r\n" : "";
+    // Good values stand; bad ones are repaired, and the scale with neither is left alone.
+    for (const std::string& values :
+         {std::string("INTERVAL=70\r\n") + Mana + "=60\r\n", std::string("INTERVAL=0\r\n")}) {
+      const std::string file = Section + values + key;
+      Put(file);
+      EXPECT_EQ(ReadSaverSettingsReadOnly().Scale, scale) << key;
+      EXPECT_EQ(ReadSaverScale(), scale) << key;
+      EXPECT_EQ(Get(), file);
+      const TSettingsValues v = ReadSaverSettings();
+      EXPECT_EQ(v.Scale, scale) << key;
+      const std::string after = *Get();
+      EXPECT_EQ(after.find("SCALE") == std::string::npos, text == nullptr) << after;
+      if (text) {
+        EXPECT_NE(after.find(key), std::string::npos) << after;
+      }
+      // The dialog keeps the file's scale as it finds it.
+      ASSERT_TRUE(WriteDialogSettings(40, 20));
+      EXPECT_EQ(ReadSaverScale(), scale) << key;
+      EXPECT_EQ(ReadDialogSettings().Scale, 0);
+    }
+  }
+}
+
 // The file's own profile service, counting how often the file is read.
 class TCountingProfile : public TIniProfile {
  public:
@@ -319,34 +349,44 @@ TEST_F(InstalledSettingsTest, ReadOnlyFileBesideIsLeftAsItIs) {
 TEST_F(InstalledSettingsTest, PerUserFileStartsFromTheFileBesideTheProgram) {
   const fs::path beside = Env.Folder / "system" / "Pelgrim.INI";
   Env.System.ReadOnly.insert(beside);
-  const std::string kept = Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\n";
+  const std::string kept =
+      Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\nSCALE=2\r\n";
   std::ofstream(beside, std::ios::binary) << kept;
   ASSERT_EQ(Ini(), User());
 
   TSettingsValues saver = ReadSaverSettings();
   EXPECT_EQ(saver.Interval, 80);
   EXPECT_EQ(saver.Mana, 60);
+  EXPECT_EQ(saver.Scale, 2);
   TSettingsValues hosted = ReadSaverSettingsReadOnly();
   EXPECT_EQ(hosted.Interval, 80);
   EXPECT_EQ(hosted.Mana, 60);
+  EXPECT_EQ(ReadSaverScale(), 2);
   TSettingsValues dialog = ReadDialogSettings();
   EXPECT_EQ(dialog.Interval, 80);
   EXPECT_EQ(dialog.Mana, 70);
   EXPECT_FALSE(fs::exists(User().parent_path())) << "a read wrote";
 
-  // The saver's repair keeps the dialog's value of the file it takes over.
-  std::ofstream(beside, std::ios::binary) << Section + "INTERVAL=0\r\n" + DialogMana + "=70\r\n";
+  // The first write keeps the keys of the file it takes over that it does
+  // not write itself: the saver's repair the dialog's mana and the scale,
+  // the dialog's OK the scale.
+  std::ofstream(beside, std::ios::binary)
+      << Section + "INTERVAL=0\r\n" + DialogMana + "=70\r\nSCALE=2\r\n";
   saver = ReadSaverSettings();
   EXPECT_EQ(saver.Interval, 50);
-  EXPECT_EQ(Get(), Section + DialogMana + "=70\r\nINTERVAL=50\r\n" + Mana + "=50\r\n");
-  EXPECT_EQ(ReadDialogSettings().Mana, 70);
+  EXPECT_EQ(saver.Scale, 2);
+  EXPECT_EQ(Get(), Section + DialogMana + "=70\r\nSCALE=2\r\nINTERVAL=50\r\n" + Mana + "=50\r\n");
+  fs::remove(User());
+  EXPECT_TRUE(WriteDialogSettings(90, 40));
+  EXPECT_EQ(Get(),
+            Section + "SCALE=2\r\nINTERVAL=90\r\n" + DialogMana + "=40\r\n" + Mana + "=40\r\n");
 
   // From then on the per-user file alone counts.
   std::ofstream(beside, std::ios::binary) << kept;
-  EXPECT_TRUE(WriteDialogSettings(90, 40));
+  EXPECT_TRUE(WriteDialogSettings(30, 20));
   saver = ReadSaverSettings();
-  EXPECT_EQ(saver.Interval, 90);
-  EXPECT_EQ(saver.Mana, 40);
+  EXPECT_EQ(saver.Interval, 30);
+  EXPECT_EQ(saver.Mana, 20);
   std::ifstream in(beside, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
             kept);

@@ -4,6 +4,8 @@
 # byte for byte, as the Linux recorder for the same seed, size, mana and
 # desktop, and tells the same game in its summary. On a difference it names
 # the first frame and pixel that differ and keeps both streams in WORKDIR.
+# The cases cover a few seeds, sizes, manas and scales, and a desktop read
+# from a file.
 set -u
 linux=$1 windows=$2 wine_run=$3 prefix=$4 dir=$5
 rm -rf "$dir" && mkdir -p "$dir"
@@ -60,6 +62,7 @@ PY
 
 same seed1-320x240 --seed 1 --size 320x240 --frames 300
 same seed7-641x357-mana120 --seed 7 --size 641x357 --mana 120 --frames 300 --every 3
+same seed5-640x480-scale2 --seed 5 --size 640x480 --scale 2 --frames 200 --every 4
 same seed3-400x300-mana30-bmp --seed 3 --size 400x300 --mana 30 --frames 300 --every 2 \
   --desktop "$dir/desktop.bmp"
 # The Windows build's own frames checked against full compositions as well.
