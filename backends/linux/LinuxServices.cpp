@@ -59,6 +59,10 @@ bool TLinuxSystem::MakeFolder(const std::filesystem::path& Path) {
   return MakePrivateFolder(Path);
 }
 
+bool TLinuxSystem::IsPrivateFile(const std::filesystem::path& File, std::string& Why) {
+  return IsPrivateFilePath(File, Why);
+}
+
 TXConnection::~TXConnection() {
   if (FDpy != nullptr) XCloseDisplay(FDpy);
 }

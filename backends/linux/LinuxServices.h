@@ -36,6 +36,7 @@ class TLinuxSystem : public TSystemService {
   std::filesystem::path UserConfigFolder() override;
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
+  bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) override;
 };
 
 // The X connection that the desktop copy and the key state share, opened on
