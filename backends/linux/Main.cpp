@@ -80,5 +80,5 @@ int main(int argc, char** argv) {
   // shell or the session that started it, after the form's own message.
   const TRunOutcome outcome =
       RunProgram(line.Switches, services.Table(), DefaultModeForms(options));
-  return outcome == roNoWindow ? 1 : 0;
+  return outcome == roDone ? 0 : 1;
 }
