@@ -4,7 +4,8 @@
 # end-to-end and package tests under a private Xvfb screen, the sanitizer
 # build's tests, the tree built with clang++ (build-clang/: the build must be
 # free of warnings; its unit tests run there too), the fuzz targets for a
-# short while each (build-fuzz/, scripts/fuzz.sh) and, where it was built, the
+# short while each (build-fuzz/, scripts/fuzz.sh) and once over their seeds
+# (ctest -L fuzz there) and, where it was built, the
 # Windows suite under Wine. Ends with a line "N passed, N failed" and a
 # non-zero exit on any failure.
 set -uo pipefail
@@ -114,7 +115,7 @@ clang_tree() {
     echo "   built without warnings"
     passed=$((passed + 1))
   fi
-  run_suite "unit tests of the clang++ build (build-clang/)" build-clang -E '^(e2e|package)\.'
+  run_suite "unit tests of the clang++ build (build-clang/)" build-clang -LE 'e2e|package'
 }
 
 # The fuzz targets, briefly, so that they keep building and running; each
@@ -133,7 +134,10 @@ fuzz_targets() {
   failed=$((failed + bad))
   if [[ $rc -ne 0 && $bad -eq 0 ]]; then
     failed=$((failed + 1))  # the fuzz build itself failed
+    return
   fi
+  # Every target once over the seeds in the tree, as CTest runs them.
+  run_suite "fuzz targets over their seeds (build-fuzz/)" build-fuzz -L fuzz
 }
 
 # The house style: every C++ file as the tree's .clang-format lays it out.

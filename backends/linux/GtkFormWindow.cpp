@@ -46,9 +46,9 @@ void CollectTabOrder(const std::vector<TControl*>& all, const TControl* parent,
   }
 }
 
-class TGtkFormWindow : public TNativeWindow {
+class TGtkFormWindow : public TLinuxWindow {
  public:
-  TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style, TWindowEvents& Events);
+  TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events, const TScreenPoint& Origin);
   ~TGtkFormWindow() override;
 
   THandle Handle() const override;
@@ -57,6 +57,7 @@ class TGtkFormWindow : public TNativeWindow {
   // A framed form shows its controls; it has no picture of its own to show.
   void PresentRects(const TBitmap&, std::span<const TRect>) override {}
   void Close() override;
+  bool Closed() const override { return FGone; }
 
  private:
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer Self);
@@ -65,8 +66,8 @@ class TGtkFormWindow : public TNativeWindow {
   void BuildControls(TForm& Form);
   bool PressDialogKey(guint KeyVal);
 
-  TLinuxApplication& FApp;
   TWindowEvents& FEvents;
+  const TScreenPoint& FOrigin;
   TForm* FForm;
   GtkWidget* FWindow = nullptr;
   GtkWidget* FFixed = nullptr;
@@ -75,9 +76,9 @@ class TGtkFormWindow : public TNativeWindow {
   bool FGone = false;
 };
 
-TGtkFormWindow::TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
-                               TWindowEvents& Events)
-    : FApp(App), FEvents(Events), FForm(dynamic_cast<TForm*>(&Events)) {
+TGtkFormWindow::TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
+                               const TScreenPoint& Origin)
+    : FEvents(Events), FOrigin(Origin), FForm(dynamic_cast<TForm*>(&Events)) {
   // Clicking a bar's trough pages it, as the class library's bar does, rather
   // than warping the thumb to the pointer.
   g_object_set(gtk_settings_get_default(), "gtk-primary-button-warps-slider", FALSE, nullptr);
@@ -91,7 +92,7 @@ TGtkFormWindow::TGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style
   if (border == bsDialog || border == bsToolWindow || border == bsSizeToolWin)
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   if (border == bsNone) gtk_window_set_decorated(window, FALSE);
-  gtk_window_move(window, FApp.OriginX() + Style.Left, FApp.OriginY() + Style.Top);
+  gtk_window_move(window, FOrigin.X + Style.Left, FOrigin.Y + Style.Top);
 
   FFixed = gtk_fixed_new();
   gtk_widget_set_size_request(FFixed, Style.ClientWidth, Style.ClientHeight);
@@ -148,7 +149,6 @@ TGtkFormWindow::~TGtkFormWindow() {
     ReleaseLink(*l);
   }
   gtk_widget_destroy(FWindow);
-  if (!FGone) FApp.WindowGone(this);
 }
 
 THandle TGtkFormWindow::Handle() const {
@@ -157,7 +157,7 @@ THandle TGtkFormWindow::Handle() const {
 }
 
 void TGtkFormWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-  gtk_window_move(GTK_WINDOW(FWindow), FApp.OriginX() + Left, FApp.OriginY() + Top);
+  gtk_window_move(GTK_WINDOW(FWindow), FOrigin.X + Left, FOrigin.Y + Top);
   gtk_widget_set_size_request(FFixed, Width, Height);
 }
 
@@ -175,7 +175,6 @@ void TGtkFormWindow::Close() {
   if (action == caNone) return;
   gtk_widget_hide(FWindow);
   FGone = true;
-  FApp.WindowGone(this);
 }
 
 // The close box asks the form; the window goes once the form has closed.
@@ -231,18 +230,16 @@ gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpoin
 
 }  // namespace
 
-std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
-                                                 TWindowEvents& Events) {
+std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
+                                                const TScreenPoint& Origin) {
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
                  Style.Caption.c_str());
     return nullptr;
   }
-  return std::make_unique<TGtkFormWindow>(App, Style, Events);
+  return std::make_unique<TGtkFormWindow>(Style, Events, Origin);
 }
 
 void UseGtkFormWindows(TLinuxApplication& App) {
-  App.SetFramedWindowMaker([&App](const TWindowStyle& Style, TWindowEvents& Events) {
-    return MakeGtkFormWindow(App, Style, Events);
-  });
+  App.SetFramedWindowMaker(MakeGtkFormWindow);
 }

@@ -6,14 +6,16 @@
 
 #include <memory>
 
+#include "backends/linux/LinuxWindow.h"
 #include "services/Services.h"
 
 class TLinuxApplication;
 
 // The window of the form behind Events (a TForm; any other window gets an
-// empty client area), or nullptr when GTK cannot open the display.
-std::unique_ptr<TNativeWindow> MakeGtkFormWindow(TLinuxApplication& App, const TWindowStyle& Style,
-                                                 TWindowEvents& Events);
+// empty client area), placed from Origin, or nullptr when GTK cannot open
+// the display.
+std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
+                                                const TScreenPoint& Origin);
 
 // Makes App give every framed form such a window.
 void UseGtkFormWindows(TLinuxApplication& App);

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "backends/linux/DesktopCapture.h"
-#include "backends/linux/LinuxApplication.h"
 #include "graphics/Graphics.h"
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
@@ -74,14 +73,12 @@ struct THostWindow::TImage {
   bool Native = false;
 };
 
-THostWindow::THostWindow(TLinuxApplication& App, TWindowEvents& Events, Display* Dpy,
-                         unsigned long Window)
-    : FApp(App), FEvents(Events), FDpy(Dpy), FWindow(Window) {}
+THostWindow::THostWindow(TWindowEvents& Events, Display* Dpy, unsigned long Window)
+    : FEvents(Events), FDpy(Dpy), FWindow(Window) {}
 
 THostWindow::~THostWindow() {
   if (!FClosed) {
     FClosed = true;
-    FApp.WindowGone(this);
     Release();
   }
 }
@@ -254,7 +251,6 @@ void THostWindow::Close() {
   // A window that is gone cannot be kept.
   if (action == caNone && !Gone()) return;
   FClosed = true;
-  FApp.WindowGone(this);
   Release();
 }
 

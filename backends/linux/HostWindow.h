@@ -13,15 +13,15 @@
 #include <span>
 #include <string>
 
+#include "backends/linux/LinuxWindow.h"
 #include "services/Services.h"
 
 typedef struct _XDisplay Display;
 struct _XImage;
-class TLinuxApplication;
 
-class THostWindow : public TNativeWindow {
+class THostWindow : public TLinuxWindow {
  public:
-  THostWindow(TLinuxApplication& App, TWindowEvents& Events, Display* Dpy, unsigned long Window);
+  THostWindow(TWindowEvents& Events, Display* Dpy, unsigned long Window);
   ~THostWindow() override;
   THostWindow(const THostWindow&) = delete;
   THostWindow& operator=(const THostWindow&) = delete;
@@ -40,6 +40,7 @@ class THostWindow : public TNativeWindow {
   bool FramePixels(TPixelBuffer& Pixels) override;
   // Ends the form's use of the window; the window stays its owner's.
   void Close() override;
+  bool Closed() const override { return FClosed; }
 
   // Hands the window's pending events to the form.
   void Dispatch();
@@ -56,7 +57,6 @@ class THostWindow : public TNativeWindow {
   void Release();
   bool Gone() const;
 
-  TLinuxApplication& FApp;
   TWindowEvents& FEvents;
   Display* FDpy;
   unsigned long FWindow;

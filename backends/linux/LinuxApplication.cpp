@@ -8,8 +8,7 @@
 
 #include "backends/linux/HostWindow.h"
 #include "backends/linux/MessageBox.h"
-#include "backends/linux/SdlFormWindow.h"
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 #include "backends/linux/StopSignals.h"
 
 namespace {
@@ -38,6 +37,32 @@ void WaitGtk(uint32_t TimeoutMs) {
 
 }  // namespace
 
+// The form's hold on a window this object made: the window itself, and its
+// place on the list, which it leaves when the form lets go of it.
+class TLinuxApplication::TListedWindow final : public TNativeWindow {
+ public:
+  TListedWindow(TLinuxApplication& App, std::unique_ptr<TLinuxWindow> Window)
+      : FApp(App), FWindow(std::move(Window)) {}
+  ~TListedWindow() override { FApp.Unlist(FWindow.get()); }
+  TListedWindow(const TListedWindow&) = delete;
+  TListedWindow& operator=(const TListedWindow&) = delete;
+
+  THandle Handle() const override { return FWindow->Handle(); }
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override {
+    FWindow->SetBounds(Left, Top, Width, Height);
+  }
+  void Show() override { FWindow->Show(); }
+  void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override {
+    FWindow->PresentRects(Bitmap, Rects);
+  }
+  bool FramePixels(TPixelBuffer& Pixels) override { return FWindow->FramePixels(Pixels); }
+  void Close() override { FWindow->Close(); }
+
+ private:
+  TLinuxApplication& FApp;
+  std::unique_ptr<TLinuxWindow> FWindow;
+};
+
 void TLinuxApplication::HostIn(Display* Dpy, unsigned long Window) {
   FHostDpy = Dpy;
   FHostWindow = Window;
@@ -46,59 +71,68 @@ void TLinuxApplication::HostIn(Display* Dpy, unsigned long Window) {
 
 std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindowStyle& Style,
                                                                    TWindowEvents& Events) {
-  if (Style.Borderless && FHostDpy != nullptr && FHost == nullptr) {
-    auto w = std::make_unique<THostWindow>(*this, Events, FHostDpy, FHostWindow);
+  if (Style.Borderless && FHostDpy != nullptr && Host() == nullptr) {
+    auto w = std::make_unique<THostWindow>(Events, FHostDpy, FHostWindow);
     std::string error;
     if (!w->Open(error)) {
       std::fprintf(stderr, "Pelgrim: %s\n", error.c_str());
       return nullptr;
     }
     FHost = w.get();
-    WindowMade(w.get());
-    return w;
+    return List(std::move(w));
   }
   if (!Style.Borderless && FFramedMaker) {
-    auto w = FFramedMaker(Style, Events);
-    if (w) WindowMade(w.get());
-    return w;
+    auto w = FFramedMaker(Style, Events, FOrigin);
+    return w ? List(std::move(w)) : nullptr;
   }
-  auto w = std::make_unique<TSdlFormWindow>(*this, Events);
+  auto w = std::make_unique<TSdlWindow>(Events, FOrigin);
+  TSdlWindowFlags flags;
+  flags.Borderless = Style.Borderless;
+  flags.StayOnTop = Style.StayOnTop;
   // On X11 each window carries the hint that keeps it off the taskbar.
-  if (!w->Create(Style, FHideFromTaskbar)) {
+  flags.SkipTaskbar = FHideFromTaskbar;
+  // A borderless topmost form is the saver's cover of the screen; Windows'
+  // shell gets out of the way of such a window by itself, an X window
+  // manager has to be asked.
+  flags.FullScreen = Style.Borderless && Style.StayOnTop;
+  const TScreenRect r{FOrigin.X + Style.Left, FOrigin.Y + Style.Top, Style.ClientWidth,
+                      Style.ClientHeight};
+  if (!w->Create(Style.Caption, r, flags)) {
     std::fprintf(stderr, "Pelgrim: cannot open a window: %s\n", SDL_GetError());
     return nullptr;
   }
-  return w;
+  FSdlWindows[w->WindowId()] = w.get();
+  return List(std::move(w));
 }
 
-void TLinuxApplication::WindowMade(TNativeWindow* Window, TSdlFormWindow* Sdl) {
+std::unique_ptr<TNativeWindow> TLinuxApplication::List(std::unique_ptr<TLinuxWindow> Window) {
   if (!FMainMade) {
-    FMain = Window;
+    FMain = Window.get();
     FMainMade = true;
   }
-  if (Sdl != nullptr) FSdlWindows[static_cast<uint32_t>(Sdl->Handle())] = Sdl;
+  return std::make_unique<TListedWindow>(*this, std::move(Window));
 }
 
-void TLinuxApplication::WindowGone(TNativeWindow* Window) {
-  for (auto it = FSdlWindows.begin(); it != FSdlWindows.end(); ++it) {
-    if (it->second == Window) {
-      FSdlWindows.erase(it);
-      break;
-    }
-  }
+void TLinuxApplication::Unlist(const TLinuxWindow* Window) {
+  std::erase_if(FSdlWindows, [Window](const auto& e) { return e.second == Window; });
   if (Window == FHost) FHost = nullptr;
-  if (Window == FMain) {
-    FMain = nullptr;
-    FTerminated = true;
-  }
+  if (Window == FMain) FMain = nullptr;
+}
+
+THostWindow* TLinuxApplication::Host() const {
+  return FHost != nullptr && !FHost->Closed() ? FHost : nullptr;
+}
+
+bool TLinuxApplication::Terminated() const {
+  return FStopped || (FMainMade && (FMain == nullptr || FMain->Closed()));
 }
 
 void TLinuxApplication::Run() {
   if (FMain == nullptr) return;
   FMain->Show();
-  while (!FTerminated) {
+  while (!Terminated()) {
     ProcessMessages();
-    if (!FTerminated) WaitMessage(1000);
+    if (!Terminated()) WaitMessage(1000);
   }
 }
 
@@ -111,9 +145,9 @@ int32_t TLinuxApplication::ShowMessageBox(const std::string& Text, const std::st
 void TLinuxApplication::DispatchSdl() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
-    // A handler may close windows (and so end the map entry) from inside a
-    // nested dispatch, so each event looks its window up afresh.
-    auto it = FSdlWindows.find(TSdlSaverWindow::EventWindowId(e));
+    // A handler may let go of windows (and so end their entries) from inside
+    // a nested dispatch, so each event looks its window up afresh.
+    auto it = FSdlWindows.find(TSdlWindow::EventWindowId(e));
     if (it != FSdlWindows.end()) it->second->Dispatch(e);
   }
 }
@@ -123,10 +157,10 @@ void TLinuxApplication::ProcessMessages() {
   // from the user does, so the process ends the way it always does.
   if (StopRequested()) {
     if (FMain != nullptr) FMain->Close();
-    FTerminated = true;
+    FStopped = true;
     return;
   }
-  if (FHost != nullptr) FHost->Dispatch();
+  if (THostWindow* host = Host()) host->Dispatch();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) DispatchSdl();
   if (GtkRunning()) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -134,14 +168,14 @@ void TLinuxApplication::ProcessMessages() {
 }
 
 void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
-  if (FHost != nullptr) {
-    if (StopRequested() || FHost->Pending()) return;
-    pollfd fds[2] = {{FHost->Fd(), POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
+  if (THostWindow* host = Host()) {
+    if (StopRequested() || host->Pending()) return;
+    pollfd fds[2] = {{host->Fd(), POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
     poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(TimeoutMs));
     return;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    TSdlSaverWindow::WaitEvent(TimeoutMs);
+    TSdlWindow::WaitEvent(TimeoutMs);
   } else if (GtkRunning()) {
     WaitGtk(TimeoutMs);
   } else {
@@ -151,6 +185,6 @@ void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
 
 int32_t TLinuxApplication::ShowCursor(bool Show) {
   FCursorCount += Show ? 1 : -1;
-  TSdlSaverWindow::SetCursorVisible(FCursorCount >= 0);
+  TSdlWindow::SetCursorVisible(FCursorCount >= 0);
   return FCursorCount;
 }

@@ -6,7 +6,7 @@
 
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/LinuxServices.h"
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 #include "graphics/Graphics.h"
 
 TScreenRect TLinuxDesktop::Primary() {

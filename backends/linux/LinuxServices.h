@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backends/ini/IniProfile.h"
+#include "backends/linux/DesktopCapture.h"
 #include "backends/linux/InstanceGuard.h"
 #include "backends/linux/LinuxApplication.h"
 #include "resources/EmbeddedResources.h"

@@ -6,7 +6,6 @@ and looks at the screen through xprobe.
 
     e2e.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -14,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import SECTION, SKIP, Failure, ProcessRig, check, run_case  # noqa: E402,F401
+from e2e_common import SECTION, Failure, ProcessRig, cases_of, check, main  # noqa: E402
 
 
 class Rig(ProcessRig):
@@ -189,17 +188,9 @@ def case_settings_used_as_read(rig):
     check(fast > slow, "50 ms frames changed the screen %d times, 500 ms %d times" % (fast, slow))
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
-    return run_case(a.case, Rig(a.exe, a.probe), CASES[a.case])
-
+# The options of the drivers that start the program on this rig.
+OPTIONS = (("--exe", dict(required=True, help="the built pelgrim-saver")),
+           ("--probe", dict(required=True, help="the built xprobe")))
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: Rig(a.exe, a.probe), OPTIONS))

@@ -1,6 +1,12 @@
 """What the end-to-end drivers share: failures, the process rig that starts
 programs from a private folder and cleans up after them, the settings-file
-reader, and the command-line runner of one case."""
+reader, and the command line that runs one case of a driver (main).
+
+A driver is a module of functions named case_NAME, each taking a rig; it ends
+in a call of main, which gives CTest the case names (--list) and runs one case
+by name. tests/CMakeLists.txt adds a test for every name it lists, so a new
+case is only its function."""
+import argparse
 import os
 import shutil
 import signal
@@ -93,18 +99,48 @@ class ProcessRig:
         return read_settings(self.ini)
 
 
-def run_case(name, rig, run, tools=("xdotool",)):
-    """Runs one case on a rig and gives the process's exit code: 0 passed,
-    1 failed, SKIP without a display."""
+def cases_of(namespace):
+    """A driver's cases: its functions named case_NAME, by NAME."""
+    return {name[5:]: f for name, f in namespace.items()
+            if name.startswith("case_") and callable(f)}
+
+
+def main(doc, cases, make_rig, options=(), tools=("xdotool",), skip=None, argv=None):
+    """The command line of a driver, giving the process's exit code.
+
+    `DRIVER --list` prints the case names, one a line. `DRIVER CASE OPTIONS`
+    runs that case on the rig that make_rig(args) makes, after checking what
+    it needs: 0 passed, 1 failed, SKIP when skip(args) gives a reason or there
+    is no X display. options are (flag, argparse keywords) pairs; tools, the
+    programs the case runs, or a function of args that names them."""
+    argv = sys.argv[1:] if argv is None else argv
+    if "--list" in argv:
+        print("\n".join(sorted(cases)))
+        return 0
+    ap = argparse.ArgumentParser(description=doc,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("case", choices=sorted(cases))
+    ap.add_argument("--list", action="store_true", help="print the case names and end")
+    for flag, kw in options:
+        ap.add_argument(flag, **kw)
+    a = ap.parse_args(argv)
+    reason = skip(a) if skip else None
+    if reason:
+        print("%s: skipped" % reason)
+        return SKIP
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
-        rig.close()
         return SKIP
-    for tool in tools:
+    for tool in tools(a) if callable(tools) else tools:
         if shutil.which(tool) is None:
             print("%s is missing" % tool)
-            rig.close()
             return 1
+    return run_case(a.case, make_rig(a), cases[a.case])
+
+
+def run_case(name, rig, run):
+    """Runs one case on a rig, which it closes however the case ends, also
+    when CTest ends it (SIGTERM on a timeout); gives 0 passed, 1 failed."""
     signal.signal(signal.SIGTERM, lambda *_: (rig.close(), sys.exit(1)))
     try:
         run(rig)

@@ -7,7 +7,6 @@ folder (build/tests/e2e/hack_*.png).
 
     hack.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import resource
 import signal
@@ -16,7 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
+from e2e import OPTIONS, Rig  # noqa: E402
+from e2e_common import SECTION, Failure, cases_of, check, main  # noqa: E402
 
 # The picture counts as shown when most of the window is the screenshot's
 # part under it and some of it is sprites over it. (A window grown by half
@@ -210,18 +210,6 @@ def case_huge_window_ends_with_a_message(rig):
         host.tell("destroy")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
-    rig = HackRig(a.exe, a.probe)
-    return run_case(a.case, rig, CASES[a.case], tools=("xdotool", "import"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: HackRig(a.exe, a.probe), OPTIONS,
+                  tools=("xdotool", "import")))

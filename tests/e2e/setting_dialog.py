@@ -6,7 +6,6 @@ driven with xdotool; the dialog's picture is compared with a kept reference.
     setting_dialog.py CASE --exe build/pelgrim-saver --probe .../xprobe --wmclose .../wmclose
     setting_dialog.py looks_as_designed ... --update-reference   (after a deliberate change)
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -14,7 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
+from e2e import OPTIONS, Rig  # noqa: E402
+from e2e_common import SECTION, Failure, cases_of, check, main  # noqa: E402
 
 TITLE = "Pelgrim～Pelgrim セーバーの設定"
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setting_dialog.png")
@@ -127,14 +127,14 @@ def case_opens_as_designed(rig):
         check(not os.path.exists(rig.ini), "%r: Cancel created the settings file" % (args,))
 
 
-def case_looks_as_designed(rig, update=False):
+def case_looks_as_designed(rig):
     d = Dialog(rig, "/C")
     # Beside the test log in the build folder (ctest runs each test there).
     shot = os.path.abspath("setting_dialog.actual.png")
     d.shot(shot)
     d.click(CANCEL)
     rig.ends(d.p)
-    if update:
+    if rig.update_reference:
         shutil.copyfile(shot, REFERENCE)
         print("reference written: %s" % REFERENCE)
         return
@@ -233,37 +233,27 @@ def case_cancel_and_close_box_write_nothing(rig):
     check(raw_settings(rig) == content, "Cancel changed the settings file")
     d = Dialog(rig, "/C")
     d.click(SCB2_LEFT, 2)
-    rig.x(WMCLOSE, d.win)
+    rig.x(rig.wmclose, d.win)
     rig.ends(d.p)
     check(raw_settings(rig) == content, "the close box changed the settings file")
     os.remove(rig.ini)
     d = Dialog(rig)
-    rig.x(WMCLOSE, d.win)
+    rig.x(rig.wmclose, d.win)
     rig.ends(d.p)
     check(not os.path.exists(rig.ini), "the close box created the settings file")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-WMCLOSE = None
-
-
-def main():
-    global WMCLOSE
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--wmclose", required=True)
-    ap.add_argument("--update-reference", action="store_true")
-    a = ap.parse_args()
-    WMCLOSE = a.wmclose
-    if a.case == "looks_as_designed":
-        run = lambda rig: case_looks_as_designed(rig, a.update_reference)  # noqa: E731
-    else:
-        run = CASES[a.case]
-    return run_case(a.case, Rig(a.exe, a.probe), run,
-                    tools=("xdotool", "xwininfo", "import", "compare"))
+class DialogRig(Rig):
+    def __init__(self, a):
+        super().__init__(a.exe, a.probe)
+        self.wmclose = a.wmclose
+        self.update_reference = a.update_reference
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), DialogRig,
+                  OPTIONS + (("--wmclose", dict(required=True, help="the built wmclose")),
+                             ("--update-reference", dict(action="store_true",
+                                                         help="looks_as_designed: keep the "
+                                                         "picture as the new reference"))),
+                  tools=("xdotool", "xwininfo", "import", "compare")))

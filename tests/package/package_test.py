@@ -9,7 +9,6 @@ XScreenSaver and xsecurelock as nobody, set up as the README says.
     package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
                          --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import pwd
 import re
@@ -23,7 +22,7 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import SECTION, SKIP, Failure, ProcessRig, check, read_settings, run_case  # noqa: E402
+from e2e_common import SECTION, Failure, ProcessRig, cases_of, check, main, read_settings  # noqa: E402
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
 from hack import SHOWN, SPRITES, Host  # noqa: E402
 
@@ -528,26 +527,24 @@ def case_xsecurelock_runs_the_hack(rig):
         saver.wait(timeout=5)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--deb", required=True)
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
+def needs_root(a):
     if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
-        print("needs root, to install into a scratch root and to run as nobody: skipped")
-        return SKIP
-    tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+        return "needs root, to install into a scratch root and to run as nobody"
+    return None
+
+
+def tools(a):
+    names = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
     if a.case.startswith("xscreensaver"):
-        tools += ("xscreensaver", "xscreensaver-command", "import")
+        names += ("xscreensaver", "xscreensaver-command", "import")
     if a.case.startswith("xsecurelock"):
-        tools += ("xrdb", "import")
-    return run_case(a.case, PackageRig(a.deb, a.exe, a.probe), CASES[a.case], tools=tools)
+        names += ("xrdb", "import")
+    return names
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: PackageRig(a.deb, a.exe, a.probe),
+                  (("--deb", dict(required=True, help="the built package")),
+                   ("--exe", dict(required=True, help="the built pelgrim-saver")),
+                   ("--probe", dict(required=True, help="the built xprobe"))),
+                  tools=tools, skip=needs_root))

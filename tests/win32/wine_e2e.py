@@ -7,7 +7,6 @@ with ImageMagick.
     wine_e2e.py CASE --scr build-win32/Pelgrim.scr --wine-run cmake/wine-run.sh
                      --prefix build-win32/wineprefix
 """
-import argparse
 import os
 import re
 import shutil
@@ -16,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_common import Failure, ProcessRig, check, run_case  # noqa: E402
+from e2e_common import Failure, ProcessRig, cases_of, check, main  # noqa: E402
 
 SAVER_WINDOW = "^PgSaver$"
 BOX_TITLE = "^Pelgrimセーバー$"
@@ -350,19 +349,9 @@ def case_second_start(rig):
     rig.ends(p)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--scr", required=True)
-    ap.add_argument("--wine-run", required=True)
-    ap.add_argument("--prefix", required=True)
-    a = ap.parse_args()
-    return run_case(a.case, Rig(a.scr, a.wine_run, a.prefix), CASES[a.case],
-                    tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: Rig(a.scr, a.wine_run, a.prefix),
+                  (("--scr", dict(required=True, help="the built Pelgrim.scr")),
+                   ("--wine-run", dict(required=True, help="cmake/wine-run.sh")),
+                   ("--prefix", dict(required=True, help="the Wine prefix of the build"))),
+                  tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo")))

@@ -3,8 +3,7 @@
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/HostWindow.h"
-#include "backends/linux/LinuxApplication.h"
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
@@ -36,6 +35,21 @@ uint32_t Word(uint16_t p) {
   uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
   return ((r * 255 + 15) / 31) << 16 | ((g * 255 + 31) / 63) << 8 | ((b * 255 + 15) / 31);
 }
+
+}  // namespace
+
+namespace {
+
+// A form's events, of which the window here only needs a place to send them.
+class TQuietEvents : public TWindowEvents {
+ public:
+  void WindowActivate() override {}
+  void WindowPaint() override {}
+  void WindowMouseMove(TShiftState, int32_t, int32_t) override {}
+  void WindowKeyDown(uint16_t&, TShiftState) override {}
+  void WindowClick() override {}
+  void WindowClose(TCloseAction&) override {}
+};
 
 }  // namespace
 
@@ -89,7 +103,9 @@ class LowDepthScreenTest : public ::testing::Test {
   }
   Display* Dpy = nullptr;
   pid_t Server = -1;
-  TSdlSaverWindow Win;
+  TScreenPoint Origin;
+  TQuietEvents Events;
+  TSdlWindow Win{Events, Origin};
 };
 
 TEST_F(LowDepthScreenTest, CopyScalesEachChannelToEightBits) {
@@ -113,12 +129,12 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
   // Twice: the second present reuses what the first one set up.
   for (int i = 0; i < 2; ++i) {
     const TRect all = Rect(0, 0, kW, kH);
-    Win.Present(px.data(), kW, kH, kW, {&all, 1});
-    TWindowEvent e;
+    Win.PresentPixels(px.data(), kW, kH, kW, {&all, 1});
+    SDL_Event e;
     for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
-      while (Win.PollEvent(e)) {
+      while (SDL_PollEvent(&e) != 0) {
       }
-      TSdlSaverWindow::WaitEvent(20);
+      TSdlWindow::WaitEvent(20);
     }
   }
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, AllPlanes, ZPixmap);
@@ -129,21 +145,6 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
   XDestroyImage(img);
   EXPECT_EQ(wrong, 0);
 }
-
-namespace {
-
-// A form's events, of which the window here only needs a place to send them.
-class TQuietEvents : public TWindowEvents {
- public:
-  void WindowActivate() override {}
-  void WindowPaint() override {}
-  void WindowMouseMove(TShiftState, int32_t, int32_t) override {}
-  void WindowKeyDown(uint16_t&, TShiftState) override {}
-  void WindowClick() override {}
-  void WindowClose(TCloseAction&) override {}
-};
-
-}  // namespace
 
 // As a hack: the host's 16-bit window lends no pixels and is drawn in its
 // own format, and XScreenSaver's screenshot on it is read as words.
@@ -174,10 +175,8 @@ TEST_F(LowDepthScreenTest, HostWindowAndItsScreenshotAreConverted) {
     for (int x = 0; x < kW; ++x) wrong += picture.ScanLine(y)[x] != Word(Pixel565(x, y));
   EXPECT_EQ(wrong, 0) << "the screenshot as words";
 
-  TLinuxApplication app;
-  TQuietEvents events;
   {
-    THostWindow host(app, events, Dpy, w);
+    THostWindow host(Events, Dpy, w);
     std::string error;
     ASSERT_TRUE(host.Open(error)) << error;
     TPixelBuffer lent;

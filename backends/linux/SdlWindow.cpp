@@ -1,9 +1,10 @@
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
@@ -96,12 +97,15 @@ bool InitSdlVideo() {
   return false;
 }
 
-TSdlSaverWindow::~TSdlSaverWindow() {
+TSdlWindow::TSdlWindow(TWindowEvents& Events, const TScreenPoint& Origin)
+    : FEvents(Events), FOrigin(Origin) {}
+
+TSdlWindow::~TSdlWindow() {
   Destroy();
 }
 
-bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
-                             const TSdlWindowFlags& Flags) {
+bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
+                        const TSdlWindowFlags& Flags) {
   if (FWindow != nullptr || !InitSdlVideo()) return FWindow != nullptr;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
@@ -116,7 +120,7 @@ bool TSdlSaverWindow::Create(const std::string& Title, const TScreenRect& Rect,
   return true;
 }
 
-void TSdlSaverWindow::Show() {
+void TSdlWindow::Show() {
   if (FWindow == nullptr) return;
   // Taken before the window is mapped: a pointer moved between this and the
   // map is then seen where it went, as the real move it was.
@@ -127,7 +131,7 @@ void TSdlSaverWindow::Show() {
   SDL_SetWindowInputFocus(FWindow);
 }
 
-void TSdlSaverWindow::Destroy() {
+void TSdlWindow::Destroy() {
   if (FSource != nullptr) SDL_FreeSurface(FSource);
   FSource = nullptr;
   if (FWindow == nullptr) return;
@@ -136,13 +140,20 @@ void TSdlSaverWindow::Destroy() {
   FWindowId = 0;
 }
 
-void TSdlSaverWindow::SetBounds(const TScreenRect& Rect) {
+void TSdlWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   if (FWindow == nullptr) return;
-  SDL_SetWindowPosition(FWindow, Rect.X, Rect.Y);
-  if (Rect.W > 0 && Rect.H > 0) SDL_SetWindowSize(FWindow, Rect.W, Rect.H);
+  SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
+  if (Width > 0 && Height > 0) SDL_SetWindowSize(FWindow, Width, Height);
 }
 
-bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
+void TSdlWindow::Close() {
+  if (FWindow == nullptr) return;
+  TCloseAction action = caHide;
+  FEvents.WindowClose(action);
+  if (action != caNone) Destroy();
+}
+
+bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   if (FWindow == nullptr) return false;
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
@@ -152,8 +163,13 @@ bool TSdlSaverWindow::FramePixels(TPixelBuffer& Pixels) {
   return true;
 }
 
-void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
-                              std::span<const TRect> Rects) {
+void TSdlWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
+  PresentPixels(Bitmap.ScanLine(0), Bitmap.Width(), Bitmap.Height(),
+                static_cast<size_t>(Bitmap.Stride()), Rects);
+}
+
+void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                               std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
@@ -190,7 +206,7 @@ void TSdlSaverWindow::Present(const uint32_t* Pixels, int32_t W, int32_t H, size
   SDL_UpdateWindowSurfaceRects(FWindow, GRects.data(), static_cast<int>(GRects.size()));
 }
 
-uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
+uint32_t TSdlWindow::EventWindowId(const SDL_Event& E) {
   switch (E.type) {
     case SDL_MOUSEMOTION:
       return E.motion.windowID;
@@ -207,78 +223,75 @@ uint32_t TSdlSaverWindow::EventWindowId(const SDL_Event& E) {
   }
 }
 
-bool TSdlSaverWindow::Translate(const SDL_Event& E, TWindowEvent& Event) {
+void TSdlWindow::DispatchMotion(const SDL_Event& E) {
+  // A window that appears under the pointer gets only an EnterNotify from X,
+  // which SDL passes on as a motion without movement, at the place the
+  // pointer already was. The user moved nothing, so it is no mouse move.
+  // Every motion SDL reports after that has moved the pointer.
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(FWindow, &wx, &wy);
+  const int x = wx + E.motion.x, y = wy + E.motion.y;
+  const bool still = E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+  FPointerX = x;
+  FPointerY = y;
+  if (!still)
+    FEvents.WindowMouseMove(ShiftStateOf(SDL_GetModState(), E.motion.state), E.motion.x,
+                            E.motion.y);
+}
+
+void TSdlWindow::DispatchWindowEvent(const SDL_Event& E) {
+  switch (E.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      FEvents.WindowActivate();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      FEvents.WindowPaint();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FEvents.WindowResize();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      Close();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSdlWindow::Dispatch(const SDL_Event& E) {
+  // A handler may close or even free this window: nothing here touches it
+  // after the call into the form.
+  if (FWindow == nullptr) return;
   switch (E.type) {
-    case SDL_MOUSEMOTION: {
-      // A window that appears under the pointer gets only an EnterNotify from
-      // X, which SDL passes on as a motion without movement, at the place the
-      // pointer already was. The user moved nothing, so it is no mouse move.
-      // Every motion SDL reports after that has moved the pointer.
-      int wx = 0, wy = 0;
-      if (FWindow != nullptr) SDL_GetWindowPosition(FWindow, &wx, &wy);
-      const int x = wx + E.motion.x, y = wy + E.motion.y;
-      const bool still =
-          E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
-      FPointerX = x;
-      FPointerY = y;
-      if (still) return false;
-      Event = {TWindowEventKind::wkMouseMove, E.motion.x, E.motion.y};
-      Event.Shift = ShiftStateOf(SDL_GetModState(), E.motion.state);
-      return true;
+    case SDL_MOUSEMOTION:
+      DispatchMotion(E);
+      break;
+    case SDL_KEYDOWN: {
+      uint16_t key = VirtualKeyOfScancode(E.key.keysym.scancode);
+      FEvents.WindowKeyDown(key,
+                            ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr)));
+      break;
     }
-    case SDL_KEYDOWN:
-      Event = {TWindowEventKind::wkKeyDown};
-      Event.Key = VirtualKeyOfScancode(E.key.keysym.scancode);
-      Event.Shift = ShiftStateOf(E.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
-      return true;
     case SDL_MOUSEBUTTONDOWN:
       if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = true;
-      return false;
-    case SDL_MOUSEBUTTONUP: {
-      const bool click = E.button.button == SDL_BUTTON_LEFT && FLeftDown;
-      if (E.button.button == SDL_BUTTON_LEFT) FLeftDown = false;
-      if (click) Event = {TWindowEventKind::wkClick, E.button.x, E.button.y};
-      return click;
-    }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (E.button.button == SDL_BUTTON_LEFT && std::exchange(FLeftDown, false))
+        FEvents.WindowClick();
+      break;
     case SDL_WINDOWEVENT:
-      switch (E.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Event = {TWindowEventKind::wkActivate};
-          return true;
-        case SDL_WINDOWEVENT_EXPOSED:
-          Event = {TWindowEventKind::wkPaint};
-          return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          Event = {TWindowEventKind::wkResize};
-          return true;
-        case SDL_WINDOWEVENT_CLOSE:
-          Event = {TWindowEventKind::wkClose};
-          return true;
-        default:
-          return false;
-      }
+      DispatchWindowEvent(E);
+      break;
     default:
-      return false;
+      break;
   }
 }
 
-bool TSdlSaverWindow::PollEvent(TWindowEvent& Event) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    if (e.type == SDL_QUIT) {
-      Event = {TWindowEventKind::wkClose};
-      return true;
-    }
-    if (EventWindowId(e) == FWindowId && FWindowId != 0 && Translate(e, Event)) return true;
-  }
-  return false;
-}
-
-void TSdlSaverWindow::WaitEvent(uint32_t TimeoutMs) {
+void TSdlWindow::WaitEvent(uint32_t TimeoutMs) {
   SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
 }
 
-void TSdlSaverWindow::SetCursorVisible(bool Visible) {
+void TSdlWindow::SetCursorVisible(bool Visible) {
   // Hiding comes before the saver's window exists; SDL keeps the state and
   // gives each of its windows the blank cursor once the pointer is over it.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (Visible || !InitSdlVideo())) return;

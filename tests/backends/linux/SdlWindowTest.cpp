@@ -1,4 +1,4 @@
-#include "backends/linux/SdlSaverWindow.h"
+#include "backends/linux/SdlWindow.h"
 
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
@@ -11,8 +11,29 @@
 
 #include <vector>
 
+namespace {
+
+// What the window told its form.
+struct TSeen {
+  int Moves = 0, Clicks = 0, Paints = 0;
+  std::vector<uint16_t> Keys;
+};
+
+class TRecorder : public TWindowEvents {
+ public:
+  TSeen Seen;
+  void WindowActivate() override {}
+  void WindowPaint() override { ++Seen.Paints; }
+  void WindowMouseMove(TShiftState, int32_t, int32_t) override { ++Seen.Moves; }
+  void WindowKeyDown(uint16_t& Key, TShiftState) override { Seen.Keys.push_back(Key); }
+  void WindowClick() override { ++Seen.Clicks; }
+  void WindowClose(TCloseAction&) override {}
+};
+
+}  // namespace
+
 // The real window on the test screen, driven through XTest as a user would.
-class SdlSaverWindowTest : public ::testing::Test {
+class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Dpy = XOpenDisplay(nullptr);
@@ -26,36 +47,35 @@ class SdlSaverWindowTest : public ::testing::Test {
     Win.Destroy();
     if (Dpy != nullptr) XCloseDisplay(Dpy);
   }
-  // Collects translated events for about Ms milliseconds.
-  std::vector<TWindowEvent> Drain(uint32_t Ms) {
-    std::vector<TWindowEvent> got;
+  // What the window passed on to its form in about Ms milliseconds, as the
+  // application routes SDL's events to it.
+  TSeen Drain(uint32_t Ms) {
+    Events.Seen = {};
     const uint32_t start = SDL_GetTicks();
     for (;;) {
-      TWindowEvent e;
-      while (Win.PollEvent(e)) got.push_back(e);
+      SDL_Event e;
+      while (SDL_PollEvent(&e) != 0)
+        if (TSdlWindow::EventWindowId(e) == Win.WindowId()) Win.Dispatch(e);
       uint32_t gone = SDL_GetTicks() - start;
-      if (gone >= Ms) return got;
-      TSdlSaverWindow::WaitEvent(Ms - gone);
+      if (gone >= Ms) return Events.Seen;
+      TSdlWindow::WaitEvent(Ms - gone);
     }
-  }
-  static int Count(const std::vector<TWindowEvent>& ev, TWindowEventKind k) {
-    int n = 0;
-    for (const auto& e : ev) n += e.Kind == k;
-    return n;
   }
   Display* Dpy = nullptr;
   TScreenRect Rect;
-  TSdlSaverWindow Win;
-  std::vector<TWindowEvent> Shown;  // what the window saw as it appeared
+  TScreenPoint Origin;
+  TRecorder Events;
+  TSdlWindow Win{Events, Origin};
+  TSeen Shown;  // what the window saw as it appeared
 };
 
-TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
+TEST_F(SdlWindowTest, PresentedImageCoversThePrimaryScreen) {
   const size_t stride = static_cast<size_t>(Rect.W);
   std::vector<uint32_t> px(stride * Rect.H);
   for (int y = 0; y < Rect.H; ++y)
     for (int x = 0; x < Rect.W; ++x) px[y * stride + x] = (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x5A;
   const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
-  Win.Present(px.data(), Rect.W, Rect.H, stride, {&all, 1});
+  Win.PresentPixels(px.data(), Rect.W, Rect.H, stride, {&all, 1});
   Drain(100);
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, Rect.W, Rect.H, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
@@ -69,7 +89,7 @@ TEST_F(SdlSaverWindowTest, PresentedImageCoversThePrimaryScreen) {
 
 // Only the rectangles presented change on the screen, whether the image is a
 // buffer of the caller's or the window surface's own pixels.
-TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
+TEST_F(SdlWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
   auto screen = [&](int x, int y) {
     XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), x, y, 1, 1, AllPlanes, ZPixmap);
     const unsigned long p = img ? XGetPixel(img, 0, 0) & 0xFFFFFF : 0xFFFFFFFF;
@@ -79,11 +99,11 @@ TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
   const size_t stride = static_cast<size_t>(Rect.W) + 5;
   std::vector<uint32_t> px(stride * Rect.H, 0x102030);
   const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
-  Win.Present(px.data(), Rect.W, Rect.H, stride, {&all, 1});
+  Win.PresentPixels(px.data(), Rect.W, Rect.H, stride, {&all, 1});
   Drain(50);
   std::fill(px.begin(), px.end(), 0x405060);
   const TRect two[] = {::Rect(10, 10, 30, 20), ::Rect(100, 50, 101, 51)};
-  Win.Present(px.data(), Rect.W, Rect.H, stride, two);
+  Win.PresentPixels(px.data(), Rect.W, Rect.H, stride, two);
   Drain(50);
   EXPECT_EQ(screen(10, 10), 0x405060u);
   EXPECT_EQ(screen(29, 19), 0x405060u);
@@ -100,65 +120,61 @@ TEST_F(SdlSaverWindowTest, PresentedRectanglesAloneChangeOnTheScreen) {
     std::fill(own.Pixels + size_t(y) * own.Stride, own.Pixels + size_t(y) * own.Stride + own.Width,
               0x708090u);
   const TRect one = ::Rect(200, 100, 210, 110);
-  Win.Present(own.Pixels, own.Width, own.Height, size_t(own.Stride), {&one, 1});
+  Win.PresentPixels(own.Pixels, own.Width, own.Height, size_t(own.Stride), {&one, 1});
   Drain(50);
   EXPECT_EQ(screen(205, 105), 0x708090u) << "shown from the surface itself";
   EXPECT_EQ(screen(500, 300), 0x102030u) << "the rest not presented yet";
 }
 
-TEST_F(SdlSaverWindowTest, UserInputBecomesTheSaversEvents) {
+TEST_F(SdlWindowTest, UserInputBecomesTheSaversEvents) {
   // Each pointer motion is one mouse-move event.
   for (int i = 0; i < 3; ++i) XTestFakeMotionEvent(Dpy, -1, 100 + 7 * i, 200, CurrentTime);
   XSync(Dpy, False);
-  auto ev = Drain(200);
-  EXPECT_EQ(Count(ev, TWindowEventKind::wkMouseMove), 3);
-  EXPECT_EQ(Count(ev, TWindowEventKind::wkClick), 0);
+  TSeen ev = Drain(200);
+  EXPECT_EQ(ev.Moves, 3);
+  EXPECT_EQ(ev.Clicks, 0);
 
   // A right click is no click.
   XTestFakeButtonEvent(Dpy, 3, True, CurrentTime);
   XTestFakeButtonEvent(Dpy, 3, False, CurrentTime);
   XSync(Dpy, False);
   ev = Drain(200);
-  EXPECT_EQ(Count(ev, TWindowEventKind::wkClick), 0);
-  EXPECT_EQ(Count(ev, TWindowEventKind::wkMouseMove), 0);
+  EXPECT_EQ(ev.Clicks, 0);
+  EXPECT_EQ(ev.Moves, 0);
 
   XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
   XSync(Dpy, False);
-  EXPECT_EQ(Count(Drain(100), TWindowEventKind::wkClick), 0) << "a press alone is no click";
+  EXPECT_EQ(Drain(100).Clicks, 0) << "a press alone is no click";
   XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
   XSync(Dpy, False);
-  EXPECT_EQ(Count(Drain(200), TWindowEventKind::wkClick), 1);
+  EXPECT_EQ(Drain(200).Clicks, 1);
 
   KeyCode q = XKeysymToKeycode(Dpy, XK_q);
   XTestFakeKeyEvent(Dpy, q, True, CurrentTime);
   XTestFakeKeyEvent(Dpy, q, False, CurrentTime);
   XSync(Dpy, False);
   ev = Drain(200);
-  ASSERT_EQ(Count(ev, TWindowEventKind::wkKeyDown), 1);
-  for (const auto& e : ev) {
-    if (e.Kind == TWindowEventKind::wkKeyDown) {
-      EXPECT_EQ(e.Key, 'Q') << "as a virtual-key code";
-    }
-  }
+  ASSERT_EQ(ev.Keys.size(), 1u);
+  EXPECT_EQ(ev.Keys[0], 'Q') << "as a virtual-key code";
 }
 
 // The window covers the screen, so it appears under the pointer. Each test
 // runs in a process of its own, so this is the first time SDL sees the
 // pointer, which is when it reports it as a motion.
-TEST_F(SdlSaverWindowTest, AppearingUnderThePointerIsNoMouseMove) {
-  EXPECT_EQ(Count(Shown, TWindowEventKind::wkMouseMove), 0);
+TEST_F(SdlWindowTest, AppearingUnderThePointerIsNoMouseMove) {
+  EXPECT_EQ(Shown.Moves, 0);
   // The first real motion counts, however small.
   XTestFakeRelativeMotionEvent(Dpy, 1, 0, CurrentTime);
   XSync(Dpy, False);
-  EXPECT_EQ(Count(Drain(200), TWindowEventKind::wkMouseMove), 1);
+  EXPECT_EQ(Drain(200).Moves, 1);
   // A window shown again under a pointer that has not moved sees no move.
   Win.Destroy();
   ASSERT_TRUE(Win.Create("PgSaver", Rect));
   Win.Show();
-  EXPECT_EQ(Count(Drain(300), TWindowEventKind::wkMouseMove), 0);
+  EXPECT_EQ(Drain(300).Moves, 0);
 }
 
-TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
+TEST_F(SdlWindowTest, UncoveringTheWindowAsksForARepaint) {
   Window other = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 50, 50, 200, 200, 0, 0, 0);
   XSetWindowAttributes a;
   a.override_redirect = True;
@@ -168,7 +184,7 @@ TEST_F(SdlSaverWindowTest, UncoveringTheWindowAsksForARepaint) {
   Drain(100);
   XDestroyWindow(Dpy, other);
   XSync(Dpy, False);
-  EXPECT_GE(Count(Drain(200), TWindowEventKind::wkPaint), 1);
+  EXPECT_GE(Drain(200).Paints, 1);
 }
 
 // SDL's wakeup message can reach a window that was just destroyed; the X
@@ -189,19 +205,19 @@ static void SendToAGoneWindow() {
   XCloseDisplay(other);
 }
 
-TEST_F(SdlSaverWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+TEST_F(SdlWindowTest, MessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
   SendToAGoneWindow();
   // Still here, and the window still works.
   std::vector<uint32_t> px(static_cast<size_t>(Rect.W) * Rect.H, 0x123456);
   const TRect all = ::Rect(0, 0, Rect.W, Rect.H);
-  Win.Present(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W), {&all, 1});
+  Win.PresentPixels(px.data(), Rect.W, Rect.H, static_cast<size_t>(Rect.W), {&all, 1});
   SUCCEED();
 }
 
 // SDL's video shutdown puts back the X error handler it found at start and
 // then closes its wakeup connection, where a late BadWindow is reported: the
 // error must not end the program there either.
-TEST_F(SdlSaverWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
+TEST_F(SdlWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
   Win.Destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SendToAGoneWindow();

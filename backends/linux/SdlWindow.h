@@ -1,6 +1,7 @@
-// The saver's full-screen window on SDL2: borderless, topmost, without a
-// taskbar or switcher entry, presented through the window surface on X11
-// shared memory, its events translated into the saver's few kinds.
+// A form's native window on SDL2 (the saver's full-screen cover, or any
+// other form without GTK): on X11 presented through the window surface on
+// shared memory, its SDL events translated straight into the form's window
+// events.
 #pragma once
 
 #include <cstddef>
@@ -9,29 +10,13 @@
 #include <string>
 
 #include "backends/linux/DesktopCapture.h"
+#include "backends/linux/LinuxWindow.h"
 #include "graphics/Graphics.h"
 #include "services/Services.h"
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
-
-enum class TWindowEventKind {
-  wkMouseMove,
-  wkKeyDown,
-  wkClick,
-  wkActivate,
-  wkPaint,
-  wkResize,
-  wkClose
-};
-
-struct TWindowEvent {
-  TWindowEventKind Kind;
-  int32_t X = 0, Y = 0;   // pointer position of mouse events, in the window
-  uint16_t Key = 0;       // Windows virtual-key code of a key event
-  TShiftState Shift = 0;  // of mouse and key events
-};
 
 // Starts SDL's video subsystem with the hints the saver relies on (window
 // surface without GL, clicks that activate the window still count, the
@@ -48,38 +33,44 @@ struct TSdlWindowFlags {
   bool FullScreen = false;
 };
 
-class TSdlSaverWindow {
+class TSdlWindow : public TLinuxWindow {
  public:
-  TSdlSaverWindow() = default;
-  ~TSdlSaverWindow();
-  TSdlSaverWindow(const TSdlSaverWindow&) = delete;
-  TSdlSaverWindow& operator=(const TSdlSaverWindow&) = delete;
+  // Events gets what happens to the window; Origin is read whenever the
+  // window is placed by SetBounds. Both must outlive the window.
+  TSdlWindow(TWindowEvents& Events, const TScreenPoint& Origin);
+  ~TSdlWindow() override;
+  TSdlWindow(const TSdlWindow&) = delete;
+  TSdlWindow& operator=(const TSdlWindow&) = delete;
 
-  // Creates the window, still hidden, covering Rect exactly.
+  // Creates the window, still hidden, covering Rect of the screen exactly;
+  // false when SDL has no video or no window.
   bool Create(const std::string& Title, const TScreenRect& Rect, const TSdlWindowFlags& Flags = {});
-  void Show();
+  // Ends the window without asking the form (Close asks it).
   void Destroy();
-  bool Exists() const { return FWindow != nullptr; }
-  void SetBounds(const TScreenRect& Rect);
+
+  THandle Handle() const override { return FWindowId; }
+  // In the core's coordinates, from the screen origin.
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  void Show() override;
+  void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override;
+  // The window surface's own pixels, where they have the image's word layout.
+  bool FramePixels(TPixelBuffer& Pixels) override;
+  void Close() override;
+  bool Closed() const override { return FWindow == nullptr; }
 
   // Shows the Rects of a W x H image of 0x00RRGGBB words, StrideWords apart,
   // at their places in the window: copied into the window surface first,
   // unless the image is the surface's own pixels (FramePixels).
-  void Present(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
-               std::span<const TRect> Rects);
-  // The window surface's own pixels, where they have the image's word layout.
-  bool FramePixels(TPixelBuffer& Pixels);
+  void PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
+                     std::span<const TRect> Rects);
 
   uint32_t WindowId() const { return FWindowId; }
 
-  // The next translated event of this window, if one is queued; SDL events
-  // that mean nothing to it are dropped on the way.
-  bool PollEvent(TWindowEvent& Event);
-
-  // Translates one SDL event meant for this window; false for events it
-  // ignores (a button press, which only counts with its release; a motion
-  // that did not move the pointer).
-  bool Translate(const SDL_Event& E, TWindowEvent& Event);
+  // Hands one SDL event meant for this window to the form as the window
+  // event it stands for; events that mean nothing to a form are dropped (a
+  // button press, which only counts with its release; a motion that did not
+  // move the pointer), and so is all that comes after the window closed.
+  void Dispatch(const SDL_Event& E);
 
   // The window an SDL event is meant for (0 for none).
   static uint32_t EventWindowId(const SDL_Event& E);
@@ -91,6 +82,11 @@ class TSdlSaverWindow {
   static void SetCursorVisible(bool Visible);
 
  private:
+  void DispatchMotion(const SDL_Event& E);
+  void DispatchWindowEvent(const SDL_Event& E);
+
+  TWindowEvents& FEvents;
+  const TScreenPoint& FOrigin;
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
   bool FLeftDown = false;  // a click is a left press and release both on the window
