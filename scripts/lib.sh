@@ -14,11 +14,14 @@ PG_BUILD_PACKAGES=(
 # On top of that, for scripts/package.sh: CPack finds the package's
 # dependencies with dpkg-shlibdeps, and the files to look at with file.
 PG_PACKAGE_PACKAGES=(dpkg-dev file)
-# On top of both, for the tests and the benchmarks.
+# On top of both, for the tests and the benchmarks. dbus-x11 brings the
+# dbus-launch that D-Bus's autolaunch runs, so that a test can see that the
+# program never starts a session bus.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
   xscreensaver xsecurelock gifsicle
+  dbus-x11
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
 # the README's animation, the rest takes the dialog's picture on a screen of

@@ -13,6 +13,7 @@
 #include "app/Main.h"
 #include "backends/linux/GtkFormWindow.h"
 #include "backends/linux/LinuxServices.h"
+#include "backends/linux/SessionBus.h"
 #include "saver/PgSaverF.h"
 
 namespace {
@@ -37,6 +38,8 @@ bool HackWindow(const TCommandLine& Line, uint32_t& Id, std::string& Error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any library can go looking for a session bus.
+  KeepToTheSessionBus();
   // Started as XScreenSaver's hack, the options may come with one dash.
   const bool asHack = argc > 0 && std::filesystem::path(argv[0]).filename() == HackName;
   TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), asHack);
