@@ -155,6 +155,14 @@ def case_two_at_once(rig):
     rig.ends_with(b, 0)
 
 
+def case_hangup_ends_it_as_a_stop_does(rig):
+    host = Host(rig, "400x300+0+0")
+    p = rig.hack("--window-id", host.id)
+    host.wait_for_picture(p)
+    p.send_signal(signal.SIGHUP)
+    rig.ends_with(p, 0)
+
+
 def case_bad_values_are_refused(rig):
     host = Host(rig, "200x100+0+0", shot=False)
     gone = Host(rig, "200x100+300+0", shot=False)
