@@ -80,8 +80,11 @@ void SayNotSaved(const std::filesystem::path& File) {
     std::fprintf(stderr, "Pelgrim: the settings are not saved: the folder %s cannot be made\n",
                  folder.string().c_str());
   else
-    std::fprintf(stderr, "Pelgrim: the settings are not saved: %s cannot be written\n",
-                 File.string().c_str());
+    std::fprintf(stderr, "Pelgrim: the settings are not saved: %s cannot be written%s\n",
+                 File.string().c_str(),
+                 Services().System->UserConfigFolder().empty()
+                     ? ", and the system names no configuration folder of the user's"
+                     : "");
 }
 
 // The per-user folder is made by the first write, never by a read, so that

@@ -334,6 +334,15 @@ TEST_F(InstalledSettingsTest, NoPlaceToWriteIsReported) {
   EXPECT_FALSE(WriteDialogSettings(80, 30));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Pelgrim: the settings are not saved: " + User().string() + " cannot be written\n");
+  // No configuration folder at all: the file beside the executable is the
+  // only place, and it takes no writes.
+  Env.System.UserFolder.clear();
+  fs::create_directory(Env.Folder / "system" / "Pelgrim.INI");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteDialogSettings(80, 30));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pelgrim: the settings are not saved: " + Ini().string() +
+                " cannot be written, and the system names no configuration folder of the user's\n");
 }
 
 TEST_F(InstalledSettingsTest, PerUserFileThatIsNotTheUsersOwnIsNeitherReadNorWritten) {
