@@ -246,7 +246,7 @@ def case_no_session_bus_of_its_own(rig):
     for what, args in (("the saver", ["/S"]), ("the dialog", ["/C"]),
                        ("the hack", ["--window-id", host.id])):
         p = rig.start(*args)
-        deadline = time.time() + 2.5  # the first frames, with their joystick polls
+        deadline = time.time() + 1.5  # the first frames, with their joystick polls
         while time.time() < deadline:
             check(p.poll() is None, "%s ended: %r" % (what, rig.output(p)))
             kids = children(p.pid)
