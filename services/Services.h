@@ -15,6 +15,11 @@
 
 class TBitmap;
 struct TRect;
+// The control models and the font of forms/ (forms/Control.h, forms/Font.h):
+// a window receives them from the form behind it and hands them to its
+// widgets; nothing here looks inside them.
+class TControl;
+struct TFont;
 
 // An OS handle (window, device context) that the core only passes back.
 // Names here avoid the ones that <windows.h> defines as macros (CreateWindow,
@@ -118,6 +123,20 @@ constexpr TShiftState ssMiddle = 0x20;
 // What closing a form does; the default for a main form ends the message loop.
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 
+// One control of the form behind a window: its model, and its box's place in
+// the window's client area (the places of the controls it sits in added up).
+struct TWindowControl {
+  TControl* Control = nullptr;
+  int32_t Left = 0, Top = 0;
+};
+
+// What a window shows of its form's controls: every one of them in tab order,
+// and the font they are all drawn in.
+struct TWindowControls {
+  const TFont* Font = nullptr;
+  std::vector<TWindowControl> InTabOrder;
+};
+
 // What a native window reports to the form behind it. Called on the GUI thread
 // from inside message dispatch (TApplicationService::Run or ProcessMessages).
 class TWindowEvents {
@@ -142,6 +161,10 @@ class TWindowEvents {
   // may report it later from its message dispatch or at once, from inside
   // TNativeWindow::SetBounds.
   virtual void WindowResize() {}
+  // Asked once, as the window is made: the controls it is to show, which
+  // live as long as the form behind it. None (and no font) for a window that
+  // only presents pictures.
+  virtual TWindowControls WindowControls() const { return {}; }
 };
 
 // How a window is made; taken from the form's stored properties.
@@ -151,6 +174,9 @@ struct TWindowStyle {
   bool StayOnTop = false;   // topmost
   uint32_t Color = 0;       // background before anything is presented, 0x00BBGGRR
   int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
+  // A framed window's frame: whether the user may resize it, and whether it
+  // is a dialog's (a close box, no minimise or maximise box).
+  bool Sizeable = true, DialogFrame = false;
 };
 
 // A window's own pixels: Height rows of Width 0x00RRGGBB words, Stride words

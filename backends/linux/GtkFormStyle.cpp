@@ -2,16 +2,8 @@
 
 #include <algorithm>
 
-#include "forms/Form.h"
+#include "forms/Font.h"
 #include "forms/ScrollBar.h"
-
-// The form's controls in declaration order.
-std::vector<TControl*> FormControls(const TForm& Form) {
-  std::vector<TControl*> out;
-  for (int32_t i = 0; i < Form.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(Form.Component(i))) out.push_back(c);
-  return out;
-}
 
 namespace {
 
@@ -42,12 +34,13 @@ std::string CssFamilyList(const TFont& Font) {
 // The widgets follow the class library's metrics: a font given by its
 // character height, controls drawn at exactly their designed boxes, so the
 // theme's generous minimum sizes and paddings are taken away.
-std::string FormCss(const TForm& Form) {
-  int32_t px = std::max(1, Form.Font.PixelHeight());
-  std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(Form.Font) +
+std::string FormCss(const TWindowControls& Controls) {
+  const TFont& font = *Controls.Font;
+  int32_t px = std::max(1, font.PixelHeight());
+  std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(font) +
                     "; font-size: " + std::to_string(px) + "px;";
-  if (Form.Font.Bold) css += " font-weight: bold;";
-  if (Form.Font.Italic) css += " font-style: italic;";
+  if (font.Bold) css += " font-weight: bold;";
+  if (font.Italic) css += " font-style: italic;";
   css += " }\n";
   css += R"(
 window.pg-form entry { min-height: 0; min-width: 0; padding: 0 2px; }
@@ -69,10 +62,10 @@ window.pg-form scrollbar button:active, window.pg-form scrollbar slider:active {
 )";
   // A bar's arrows and thumb fill its thickness, and are as long as the
   // system's arrow is wide, whatever size the bar was given.
-  for (TControl* c : FormControls(Form)) {
-    auto* bar = dynamic_cast<TScrollBar*>(c);
-    if (!bar) continue;
-    bool horz = bar->Kind == sbHorizontal;
+  for (const TWindowControl& wc : Controls.InTabOrder) {
+    if (wc.Control->ControlKind() != ckScrollBar) continue;
+    auto* c = static_cast<const TScrollBar*>(wc.Control);
+    bool horz = c->Kind == sbHorizontal;
     // min sizes are content sizes: the bar's and the part's borders come off.
     int32_t thick = std::max(1, (horz ? c->Height : c->Width) - 2 * kBarBorder - 2);
     std::string len = std::to_string(kArrowLength - 2) + "px", th = std::to_string(thick) + "px";

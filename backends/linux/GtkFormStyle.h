@@ -5,19 +5,14 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-class TControl;
-class TForm;
+#include "services/Services.h"
 
 // The system's scroll-bar arrow and minimum thumb length, borders included,
 // and the bar's own border.
 constexpr int32_t kArrowLength = 17;
 constexpr int32_t kBarBorder = 1;
 
-// The form's controls in declaration order.
-std::vector<TControl*> FormControls(const TForm& Form);
-
-// The style sheet for the form's window (class "pg-form"; each widget named
-// after its control).
-std::string FormCss(const TForm& Form);
+// The style sheet for the window of a form with these controls (class
+// "pg-form"; each widget named after its control). Controls.Font is set.
+std::string FormCss(const TWindowControls& Controls);

@@ -13,8 +13,6 @@
 #include "backends/win32/Win32Application.h"
 #include "backends/win32/Win32Fonts.h"
 #include "backends/win32/Win32Text.h"
-#include "forms/Control.h"
-#include "forms/Form.h"
 #include "graphics/Graphics.h"
 
 namespace pgwin {
@@ -91,16 +89,11 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TW
   }
   FMade = true;
   // A form with controls gets their native widgets, in the form's font.
-  if (auto* form = dynamic_cast<TForm*>(&Events); form && FWnd) {
-    std::vector<TControl*> controls;
-    for (int32_t i = 0; i < form->ComponentCount(); ++i)
-      if (auto* c = dynamic_cast<TControl*>(form->Component(i))) controls.push_back(c);
-    if (!controls.empty()) {
-      FFont = CreateFormFont(form->Font);
-      FControls.Create(FWnd, controls, FFont);
-      FHasControls = true;
-      FFocus = FControls.FirstTabStop();
-    }
+  if (TWindowControls controls = Events.WindowControls(); FWnd && !controls.InTabOrder.empty()) {
+    if (controls.Font) FFont = CreateFormFont(*controls.Font);
+    FControls.Create(FWnd, controls.InTabOrder, FFont);
+    FHasControls = true;
+    FFocus = FControls.FirstTabStop();
   }
 }
 
