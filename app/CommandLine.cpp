@@ -46,12 +46,12 @@ bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t&
 // A whole number from Min up to the largest Integer.
 bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
                std::string& Error) {
-  constexpr uint64_t max = std::numeric_limits<int32_t>::max();
+  constexpr uint64_t Max = std::numeric_limits<int32_t>::max();
   uint64_t v = 0;
   const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && !ParseDigits(Value, 10, max, v)) {
-    Error = Quoted(Value) + " is too large (at most " + std::to_string(max) + ")";
+  if (digits && !ParseDigits(Value, 10, Max, v)) {
+    Error = Quoted(Value) + " is too large (at most " + std::to_string(Max) + ")";
     return false;
   }
   if (!digits || v < static_cast<uint64_t>(Min)) {

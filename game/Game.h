@@ -108,7 +108,7 @@ class TGame {
   // The player and her autopilot: UpdatePlayer runs the six steps below, in
   // this order, on every tick.
   void UpdatePlayer();
-  // The player record, made on the first tick; nil while none could be made.
+  // The player record, made on the first tick; null while none could be made.
   TShotRec* SpawnPlayer();
   void RunAutopilot(const TShotRec& Player);
   void WalkPlayer(TShotRec& Player);

@@ -82,6 +82,7 @@ class TCanvas {
   explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
+  ~TCanvas() = default;
 
   TBitmap& Bitmap() const { return *FOwner; }
 
@@ -117,6 +118,7 @@ class TBitmap {
   TBitmap(int32_t Width, int32_t Height) { SetSize(Width, Height); }
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
+  ~TBitmap() = default;
 
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }

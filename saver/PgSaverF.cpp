@@ -54,13 +54,13 @@ void TPgSaver::Loaded() {
 
 TKeys PadKeys(TGameInput& Pad) {
   // Each flag from its control of the pad, after one poll.
-  static constexpr std::pair<TKeyFlag, TGameControl> kControls[] = {
+  static constexpr std::pair<TKeyFlag, TGameControl> Controls[] = {
       {kfLeft, gcLeft}, {kfRight, gcRight},  {kfUp, gcUp},
       {kfDown, gcDown}, {kfFire, gcButton1}, {kfBomb, gcButton2},
   };
   Pad.Update();
   TKeys keys{};
-  for (const auto& [flag, control] : kControls) keys[flag] = Pad.GetState(control);
+  for (const auto& [flag, control] : Controls) keys[flag] = Pad.GetState(control);
   return keys;
 }
 

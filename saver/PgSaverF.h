@@ -32,6 +32,8 @@ class TPgSaver : public TForm {
  public:
   explicit TPgSaver(TComponent* Owner = nullptr, const TSaverOptions& Options = {});
   ~TPgSaver() override;
+  TPgSaver(const TPgSaver&) = delete;
+  TPgSaver& operator=(const TPgSaver&) = delete;
   std::string ClassName() const override { return "TPgSaver"; }
 
   // Loads the embedded form description (resource "TPGSAVER"), makes the

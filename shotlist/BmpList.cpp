@@ -11,14 +11,6 @@ TBmpList::TBmpList() {
   if (Add(work) == nullptr) throw std::bad_alloc();
 }
 
-TBmpList::~TBmpList() {
-  for (int32_t i = Items.Count() - 1; i >= 0; --i) {
-    TBmpItem* item = Items.Get(i);
-    Items.Delete(i);
-    delete item;
-  }
-}
-
 TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
   std::unique_ptr<TBmpItem> item(new (std::nothrow) TBmpItem);
   if (!item) return nullptr;
@@ -48,9 +40,8 @@ TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
       }
     }
     item->Runs = TOpaqueRuns::Of(item->Mask, item->Image);
-    Items.Add(item.get());
+    return Items.Add(std::move(item));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return item.release();
 }

@@ -22,16 +22,16 @@ struct TBmpItem {
 class TBmpList {
  public:
   TBmpList();
-  virtual ~TBmpList();
+  virtual ~TBmpList() = default;
   TBmpList(const TBmpList&) = delete;
   TBmpList& operator=(const TBmpList&) = delete;
 
   // Makes an entry from Bitmap (only read; the caller may reuse it at once). The key colour
-  // is Bitmap's top-left pixel. Returns nil, adding nothing, when memory runs out.
+  // is Bitmap's top-left pixel. Returns null, adding nothing, when memory runs out.
   TBmpItem* Add(const TBitmap& Bitmap);
-  // Entry Index; outside 0 .. Count() - 1 raises EListError.
+  // Entry Index; outside 0 .. Count() - 1 throws EListError.
   TBmpItem* Get(int32_t Index) const { return Items.Get(Index); }
   int32_t Count() const { return Items.Count(); }
 
-  TList<TBmpItem> Items;  // owned
+  TOwningList<TBmpItem> Items;
 };

@@ -34,7 +34,7 @@ class TShotList {
   // Gives Rec its first values (all fields but Action and Spare4).
   void InitRec(TShotRec* Rec);
 
-  // Spawners: each returns the new record, already at index LastIndex(), or nil when memory
+  // Spawners: each returns the new record, already at index LastIndex(), or null when memory
   // runs out (the list is then unchanged). AnimIndex and MotionIndex lie in 0 .. 255.
   TShotRec* Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int32_t Y);
   // Speed along Angle in whole degrees: 0 right, 90 up the screen.
@@ -44,7 +44,7 @@ class TShotList {
   TShotRec* AddAimed(int32_t AnimIndex, int32_t X, int32_t Y, int32_t TargetX, int32_t TargetY,
                      int32_t Speed);
 
-  // Record Index (0 = sentinel); outside 0 .. LastIndex() raises EListError.
+  // Record Index (0 = sentinel); outside 0 .. LastIndex() throws EListError.
   TShotRec* Get(int32_t Index) const { return Items.Get(Index); }
   int32_t LastIndex() const { return Items.Count() - 1; }
 
@@ -62,7 +62,7 @@ class TShotList {
   TCanvas* Canvas;
   // Where Draw has drawn: each object's box is added, when this is set.
   TDirtyRects* Drawn = nullptr;
-  TList<TShotRec> Items;  // owned (see ShotRec.h for when storage goes)
+  TOwningList<TShotRec, TShotRecRelease> Items;  // see ShotRec.h for when storage goes
   bool Busy = false;
   std::unique_ptr<TBitmap> Scratch;
   std::unique_ptr<TBmpList> Images;

@@ -33,9 +33,15 @@ void Home(TShotRec* R, int32_t A, int32_t B, bool Steer) {
 }
 
 // Restores the canvas's plain copy mode however a drawing pass ends.
-struct TCopyModeReset {
-  TCanvas* Canvas;
-  ~TCopyModeReset() { Canvas->CopyMode = SRCCOPY; }
+class TCopyModeReset {
+ public:
+  explicit TCopyModeReset(TCanvas* Canvas) : FCanvas(Canvas) {}
+  ~TCopyModeReset() { FCanvas->CopyMode = SRCCOPY; }
+  TCopyModeReset(const TCopyModeReset&) = delete;
+  TCopyModeReset& operator=(const TCopyModeReset&) = delete;
+
+ private:
+  TCanvas* FCanvas;
 };
 
 }  // namespace
@@ -91,10 +97,7 @@ void TShotList::Move() {
 void TShotList::Sweep() {
   TBusyHold hold(Busy);
   for (int32_t i = LastIndex(); i >= 1; --i) {
-    TShotRec* r = Items.Get(i);
-    if (r->Alive) continue;
-    Items.Delete(i);
-    UnlistShotRec(r);
+    if (!Items.Get(i)->Alive) Items.Delete(i);
   }
 }
 
@@ -102,7 +105,7 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
   if (Busy) return;
   TBusyHold hold(Busy);
   if (Canvas == nullptr) return;
-  TCopyModeReset reset{Canvas};
+  TCopyModeReset reset(Canvas);
   const int32_t n = LastIndex();
   for (int32_t i = 1; i <= n; ++i) {
     const TShotRec* r = Items.Get(i);

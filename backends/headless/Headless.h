@@ -105,6 +105,8 @@ class THeadlessWindow : public TNativeWindow {
   THeadlessWindow(THeadlessApplication& App, const TWindowStyle& Style, TWindowEvents& Events,
                   THandle Handle);
   ~THeadlessWindow() override;
+  THeadlessWindow(const THeadlessWindow&) = delete;
+  THeadlessWindow& operator=(const THeadlessWindow&) = delete;
   THandle Handle() const override { return FHandle; }
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   void Show() override;
@@ -231,6 +233,8 @@ class THeadlessDesktop : public TDesktopService {
  public:
   THeadlessDesktop();
   ~THeadlessDesktop() override;
+  THeadlessDesktop(const THeadlessDesktop&) = delete;
+  THeadlessDesktop& operator=(const THeadlessDesktop&) = delete;
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
 

@@ -48,8 +48,8 @@ void SyncWidget(TWidgetLink& l) {
 namespace {
 
 // Holding an arrow or the trough repeats its step after a pause.
-constexpr guint kRepeatDelayMs = 250;
-constexpr guint kRepeatEveryMs = 50;
+constexpr guint RepeatDelayMs = 250;
+constexpr guint RepeatEveryMs = 50;
 
 // GTK reports typing over a selection, or pasting over it, as two changes
 // (the selection removed, then the new text inserted); the model must see one
@@ -127,9 +127,9 @@ bool BarPartAt(TWidgetLink& l, double x, double y, TScrollCode& code) {
   int32_t length = horz ? a.width : a.height;
   int start = 0, end = 0;
   gtk_range_get_slider_range(GTK_RANGE(l.Widget), &start, &end);
-  if (along < kBarBorder + kArrowLength)
+  if (along < BarBorder + ArrowLength)
     code = scLineUp;
-  else if (along >= length - kBarBorder - kArrowLength)
+  else if (along >= length - BarBorder - ArrowLength)
     code = scLineDown;
   else if (along < start)
     code = scPageUp;
@@ -182,7 +182,7 @@ gboolean RepeatBar(gpointer data) {
 gboolean StartFastRepeat(gpointer data) {
   auto* l = static_cast<TWidgetLink*>(data);
   RepeatBar(data);
-  l->BarTimer = g_timeout_add(kRepeatEveryMs, RepeatBar, l);
+  l->BarTimer = g_timeout_add(RepeatEveryMs, RepeatBar, l);
   return G_SOURCE_REMOVE;
 }
 
@@ -202,7 +202,7 @@ gboolean OnBarPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   l->BarHeld = true;
   l->BarCode = code;
   static_cast<TScrollBar*>(l->Model)->Scroll(code);
-  if (l->BarHeld) l->BarTimer = g_timeout_add(kRepeatDelayMs, StartFastRepeat, l);
+  if (l->BarHeld) l->BarTimer = g_timeout_add(RepeatDelayMs, StartFastRepeat, l);
   return TRUE;
 }
 

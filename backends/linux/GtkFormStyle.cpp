@@ -9,7 +9,7 @@ namespace {
 
 // Japanese Gothic faces that stand in for a Shift-JIS form font that is not
 // installed, best match first; the IPA face is the one the build installs.
-const char* const kGothicFallbacks[] = {
+const char* const GothicFallbacks[] = {
     "MS Gothic",        "IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP",
     "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"};
 
@@ -24,7 +24,7 @@ std::string CssFamilyList(const TFont& Font) {
   };
   std::string list = quote(Font.Name);
   if (Font.Charset == SHIFTJIS_CHARSET) {
-    for (const char* f : kGothicFallbacks) list += ", " + quote(f);
+    for (const char* f : GothicFallbacks) list += ", " + quote(f);
   }
   return list + ", monospace";
 }
@@ -67,8 +67,8 @@ window.pg-form scrollbar button:active, window.pg-form scrollbar slider:active {
     auto* c = static_cast<const TScrollBar*>(wc.Control);
     bool horz = c->Kind == sbHorizontal;
     // min sizes are content sizes: the bar's and the part's borders come off.
-    int32_t thick = std::max(1, (horz ? c->Height : c->Width) - 2 * kBarBorder - 2);
-    std::string len = std::to_string(kArrowLength - 2) + "px", th = std::to_string(thick) + "px";
+    int32_t thick = std::max(1, (horz ? c->Height : c->Width) - 2 * BarBorder - 2);
+    std::string len = std::to_string(ArrowLength - 2) + "px", th = std::to_string(thick) + "px";
     std::string w = horz ? len : th, h = horz ? th : len;
     css += "window.pg-form #" + c->Name + " slider, window.pg-form #" + c->Name +
            " button { min-width: " + w + "; min-height: " + h + "; }\n";

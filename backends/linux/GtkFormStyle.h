@@ -10,8 +10,8 @@
 
 // The system's scroll-bar arrow and minimum thumb length, borders included,
 // and the bar's own border.
-constexpr int32_t kArrowLength = 17;
-constexpr int32_t kBarBorder = 1;
+constexpr int32_t ArrowLength = 17;
+constexpr int32_t BarBorder = 1;
 
 // The style sheet for the window of a form with these controls (class
 // "pg-form"; each widget named after its control). Controls.Font is set.

@@ -22,6 +22,8 @@ class TGtkFormWindow : public TLinuxWindow {
  public:
   TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events, const TScreenPoint& Origin);
   ~TGtkFormWindow() override;
+  TGtkFormWindow(const TGtkFormWindow&) = delete;
+  TGtkFormWindow& operator=(const TGtkFormWindow&) = delete;
 
   THandle Handle() const override;
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;

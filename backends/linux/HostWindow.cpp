@@ -167,7 +167,8 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
     img->Image = XCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, 0, nullptr,
                               static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
     if (img->Image == nullptr) return false;
-    // XDestroyImage frees it.
+    // XDestroyImage frees it: Xlib's image owns its data.
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
     img->Image->data = static_cast<char*>(std::calloc(
         std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
     if (img->Image->data == nullptr) return false;

@@ -20,8 +20,9 @@ TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
   auto g = std::make_unique<TInstanceGuard>(
       TInstanceGuard::DisplayGuardName(Name, std::getenv("DISPLAY")));
   TGuardResult r = g->Result();
-  if (r == grCreated) FGuard = std::move(g);
-  if (r == grFailed)
+  if (r == grCreated)
+    FGuard = std::move(g);
+  else if (r == grFailed)
     std::fprintf(stderr,
                  "Pelgrim: no private folder for the instance guard (%s); going on without it\n",
                  g->Reason().c_str());

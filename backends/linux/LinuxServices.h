@@ -44,7 +44,10 @@ class TLinuxSystem : public TSystemService {
 // first use; nullptr where there is no X display.
 class TXConnection {
  public:
+  TXConnection() = default;
   ~TXConnection();
+  TXConnection(const TXConnection&) = delete;
+  TXConnection& operator=(const TXConnection&) = delete;
   Display* Get();
 
  private:
@@ -76,6 +79,8 @@ class TLinuxJoystick : public TJoystickService {
  public:
   TLinuxJoystick();
   ~TLinuxJoystick() override;
+  TLinuxJoystick(const TLinuxJoystick&) = delete;
+  TLinuxJoystick& operator=(const TLinuxJoystick&) = delete;
   bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
   bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
 
@@ -88,6 +93,8 @@ class TLinuxKeyState : public TKeyStateService {
  public:
   explicit TLinuxKeyState(TXConnection& X);
   ~TLinuxKeyState() override;
+  TLinuxKeyState(const TLinuxKeyState&) = delete;
+  TLinuxKeyState& operator=(const TLinuxKeyState&) = delete;
   bool IsKeyDown(uint16_t VKey) override;
 
  private:
@@ -99,6 +106,8 @@ class TLinuxServices {
  public:
   TLinuxServices();
   ~TLinuxServices();
+  TLinuxServices(const TLinuxServices&) = delete;
+  TLinuxServices& operator=(const TLinuxServices&) = delete;
   // Every service of this object, for installing as the process's services.
   TServices Table();
   TLinuxApplication& Application() { return FApplication; }

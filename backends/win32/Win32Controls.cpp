@@ -14,7 +14,7 @@ namespace pgwin {
 
 namespace {
 
-constexpr int kFirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
+constexpr int FirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
 
 std::wstring WindowText(HWND w) {
   int n = GetWindowTextLengthW(w);
@@ -39,7 +39,7 @@ void TWin32ControlHost::Create(HWND Form, const std::vector<TWindowControl>& Con
     return wc.Control->ControlKind() != ckGroupBox;
   });
   HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form, GWLP_HINSTANCE));
-  int id = kFirstId;
+  int id = FirstId;
   for (const TWindowControl& wc : ordered) {
     TControl* c = wc.Control;
     const wchar_t* cls = L"BUTTON";

@@ -12,10 +12,10 @@ namespace {
 // Stand-ins for a Japanese form font, fixed-pitch Gothic faces first, as the
 // designed one is, then proportional ones. After the system's own come the
 // faces that Linux systems offer, which a Wine prefix sees as installed.
-const wchar_t* const kJapaneseFaces[] = {L"MS Gothic",    L"IPAGothic",  L"Noto Sans Mono CJK JP",
-                                         L"MS UI Gothic", L"Meiryo",     L"Yu Gothic UI",
-                                         L"MS PGothic",   L"IPAPGothic", L"Noto Sans CJK JP",
-                                         L"VL Gothic",    L"TakaoGothic"};
+const wchar_t* const JapaneseFaces[] = {L"MS Gothic",    L"IPAGothic",  L"Noto Sans Mono CJK JP",
+                                        L"MS UI Gothic", L"Meiryo",     L"Yu Gothic UI",
+                                        L"MS PGothic",   L"IPAPGothic", L"Noto Sans CJK JP",
+                                        L"VL Gothic",    L"TakaoGothic"};
 
 // Latin letters, digits and signs: a Japanese face has them all; the faces
 // that stand in for a missing one on a Western system may have none.
@@ -100,7 +100,7 @@ LOGFONTW FormLogFont(const TFont& f) {
   // then OK and Cancel show as rows of empty boxes.
   std::vector<std::wstring> faces{Widen(f.Name)};
   if (f.Charset == SHIFTJIS_CHARSET)
-    faces.insert(faces.end(), std::begin(kJapaneseFaces), std::end(kJapaneseFaces));
+    faces.insert(faces.end(), std::begin(JapaneseFaces), std::end(JapaneseFaces));
   const std::wstring latin = PrintableAscii();
   for (const std::wstring& face : faces) {
     if (!FaceInstalled(face, lf.lfCharSet)) continue;

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char UsageText[] =
     "usage: pelgrim-record [options]\n"
     "  --desktop FILE.png  desktop image to play over (default: a built-in one)\n"
     "  --size WxH          screen size (default 1280x720, or the image's size);\n"
@@ -43,7 +43,7 @@ const char kUsage[] =
     "Options take their value as the next argument or after '=' (--frames=5).\n";
 
 // The largest screen is the largest image ReadPng takes.
-constexpr int32_t kMaxW = MaxPngWidth, kMaxH = MaxPngHeight;
+constexpr int32_t MaxW = MaxPngWidth, MaxH = MaxPngHeight;
 
 struct TOptions {
   std::string Desktop, Out, Gif;
@@ -66,7 +66,7 @@ bool ParseNumber(const std::string& s, T Min, T Max, T& Out) {
 }
 
 int Usage(const std::string& Message) {
-  std::cerr << "pelgrim-record: " << Message << "\n" << kUsage;
+  std::cerr << "pelgrim-record: " << Message << "\n" << UsageText;
   return 2;
 }
 
@@ -85,7 +85,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     opHelp,
     opVersion
   };
-  static const option kOptions[] = {
+  static const option LongOptions[] = {
       {"desktop", required_argument, nullptr, opDesktop},
       {"size", required_argument, nullptr, opSize},
       {"seed", required_argument, nullptr, opSeed},
@@ -104,7 +104,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
   optind = 1;
   for (;;) {
     const int prev = optind;
-    const int c = getopt_long(argc, argv, "+:h", kOptions, nullptr);
+    const int c = getopt_long(argc, argv, "+:h", LongOptions, nullptr);
     if (c == -1) break;
     const std::string name = prev < argc ? argv[prev] : "";
     const std::string v = optarg != nullptr ? optarg : "";
@@ -112,7 +112,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     switch (c) {
       case opHelp:
       case 'h':
-        std::cout << kUsage;
+        std::cout << UsageText;
         return false;
       case opVersion:
         std::cout << "pelgrim-record " << PG_VERSION << "\n";
@@ -149,10 +149,10 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
       case opSize: {
         const size_t x = v.find('x');
         int32_t w = 0, h = 0;
-        if (x == std::string::npos || !ParseNumber<int32_t>(v.substr(0, x), 1, kMaxW, w) ||
-            !ParseNumber<int32_t>(v.substr(x + 1), 1, kMaxH, h)) {
-          Exit = Usage("--size wants WxH with W in 1.." + std::to_string(kMaxW) + " and H in 1.." +
-                       std::to_string(kMaxH) + ", not " + v);
+        if (x == std::string::npos || !ParseNumber<int32_t>(v.substr(0, x), 1, MaxW, w) ||
+            !ParseNumber<int32_t>(v.substr(x + 1), 1, MaxH, h)) {
+          Exit = Usage("--size wants WxH with W in 1.." + std::to_string(MaxW) + " and H in 1.." +
+                       std::to_string(MaxH) + ", not " + v);
           return false;
         }
         o.Size = std::make_pair(w, h);
