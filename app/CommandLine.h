@@ -36,7 +36,7 @@ struct TCommandLine {
 struct TCommandOption {
   const char* Name;   // with its leading "--"
   const char* Value;  // the value's name in the usage text, or nullptr: no value
-  const char* Help;   // its line in the usage text
+  const char* Help;   // its help in the usage text: the catalogues' source text
   bool (*Take)(TCommandLine& Line, const std::string& Value, std::string& Error);
 };
 

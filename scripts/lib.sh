@@ -5,10 +5,12 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages that building the Linux program and the recorder takes,
 # with the face the settings dialog shows: all that scripts/run.sh installs.
+# gettext compiles the message catalogues (msgfmt), also for the Windows
+# build, and extracts their texts (xgettext, scripts/po.sh).
 PG_BUILD_PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config gettext
   nlohmann-json3-dev libpng-dev libgif-dev
-  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev
+  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev libfontconfig-dev
   fonts-ipafont-gothic
 )
 # On top of that, for scripts/package.sh: CPack finds the package's
@@ -20,7 +22,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock gifsicle
+  xscreensaver xsecurelock gifsicle fonts-dejavu-core
   dbus-x11
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts

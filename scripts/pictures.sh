@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes the README's two pictures from the built program, into OUTDIR
-# (default docs/, where the README finds them):
-#   pelgrim-saver.gif    the saver over the recorder's built-in desktop, a few
-#                        seconds of one game (pelgrim-record, cut and
-#                        optimised with gifsicle)
-#   settings-dialog.png  the settings dialog (pelgrim-saver /C) as it opens,
-#                        on a private Xvfb screen
+# Makes the README's pictures from the built program, into OUTDIR (default
+# docs/, where the README finds them):
+#   pelgrim-saver.gif       the saver over the recorder's built-in desktop, a
+#                           few seconds of one game (pelgrim-record, cut and
+#                           optimised with gifsicle)
+#   settings-dialog.png     the settings dialog (pelgrim-saver /C) as it
+#                           opens, on a private Xvfb screen, with its designed
+#                           Japanese texts
+#   settings-dialog-en.png  the same in English (LANG=en_US.UTF-8)
 # Builds first (scripts/build.sh, without the sanitizer and Windows builds).
 #
 # PG_PICTURES_FROM=DIR takes pelgrim-record and pelgrim-saver from DIR, built
@@ -70,11 +72,14 @@ done
 [[ -n $n ]] || { echo "pictures.sh: could not start Xvfb" >&2; exit 1; }
 DISPLAY=":$n" python3 "$ROOT/tests/e2e/dialog_picture.py" --exe "$built/pelgrim-saver" \
   "$work/settings-dialog.png"
+DISPLAY=":$n" python3 "$ROOT/tests/e2e/dialog_picture.py" --exe "$built/pelgrim-saver" \
+  --locale en_US.UTF-8 "$work/settings-dialog-en.png"
 
-# Both or neither: a failure above leaves the pictures there were.
+# All or none: a failure above leaves the pictures there were.
+pictures=(pelgrim-saver.gif settings-dialog.png settings-dialog-en.png)
 mkdir -p "$out"
-mv "$work/pelgrim-saver.gif" "$work/settings-dialog.png" "$out/"
-for f in "$out/pelgrim-saver.gif" "$out/settings-dialog.png"; do
+for f in "${pictures[@]}"; do mv "$work/$f" "$out/"; done
+for f in "${pictures[@]/#/$out/}"; do
   echo "$f: $(identify -format '%wx%h' "${f}[0]"), $(identify "$f" | wc -l) frame(s)," \
     "$(stat -c %s "$f") bytes"
 done

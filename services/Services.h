@@ -95,6 +95,9 @@ class TSystemService {
   // existing file changed in place or replaced, or, for an existing folder,
   // a new file made in it. False for a path that does not exist.
   virtual bool CanWrite(const std::filesystem::path& Path) = 0;
+  // The languages the user reads, best first, as the system names them:
+  // locale names ("ja_JP.UTF-8", "C") or language tags ("en-US").
+  virtual std::vector<std::string> UserLanguages() = 0;
   // Makes the folder Path with any missing parents (private to the user
   // where the platform has such a thing); true when it exists afterwards
   // and, where the platform has owners of files, keeps the rule of
@@ -239,6 +242,10 @@ class TApplicationService {
   // A modal box owned by the application window; returns when dismissed.
   virtual int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                                  uint32_t Flags) = 0;
+  // Whether some installed face can draw every character of Text (UTF-8;
+  // blanks and line breaks aside) in this service's windows and boxes, so
+  // that none shows as an empty box.
+  virtual bool CanDrawText(const std::string& Text) = 0;
   // Dispatches every message that is pending now, then returns.
   virtual void ProcessMessages() = 0;
   // Sleeps until a message is pending or TimeoutMs milliseconds have passed,

@@ -63,8 +63,12 @@ class THeadlessSystem : public TSystemService {
   // False, with Why, for a file listed in NotPrivate or one in a listed
   // folder.
   bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) override;
+  std::vector<std::string> UserLanguages() override { return Languages; }
 
   std::filesystem::path Executable;
+  // The user's languages: the C locale unless the test says otherwise, so
+  // that the windows show the designed texts whatever the test's locale.
+  std::vector<std::string> Languages{"C"};
   std::filesystem::path UserFolder;
   std::set<std::filesystem::path> ReadOnly;  // files and folders this process cannot write
   // Files and folders that are not this user's own, each with its Why.
@@ -155,6 +159,8 @@ class THeadlessApplication : public TApplicationService {
   void Run() override;
   int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                          uint32_t Flags) override;
+  // Every text, unless only Latin faces are installed: then only ASCII.
+  bool CanDrawText(const std::string& Text) override;
   void ProcessMessages() override;
   void WaitMessage(uint32_t TimeoutMs) override;
   int32_t ShowCursor(bool Show) override { return Show ? ++CursorCount : --CursorCount; }
@@ -167,6 +173,8 @@ class THeadlessApplication : public TApplicationService {
 
   // Whether the windows made from now on lend their pixels (FramePixels).
   bool WindowsLendPixels = false;
+  // The system has faces for Latin letters only (CanDrawText).
+  bool LatinFacesOnly = false;
 
   // Records.
   bool Initialized = false;
@@ -256,7 +264,9 @@ class THeadlessServices {
   THeadlessServices& operator=(const THeadlessServices&) = delete;
 
   TServices Table();
-  // Installs these services as the process's services.
+  // Installs these services as the process's services and chooses the
+  // texts for System's languages (set Languages, then Install again, for
+  // another language).
   void Install();
 
   std::filesystem::path Folder;  // the temporary folder

@@ -37,8 +37,10 @@ std::string CssFamilyList(const TFont& Font) {
 std::string FormCss(const TWindowControls& Controls) {
   const TFont& font = *Controls.Font;
   int32_t px = std::max(1, font.PixelHeight());
-  std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(font) +
-                    "; font-size: " + std::to_string(px) + "px;";
+  // The platform's own face is the theme's: no family of the form's then.
+  std::string family = font.UiFace ? std::string() : " font-family: " + CssFamilyList(font) + ";";
+  std::string css =
+      "window.pg-form, window.pg-form * {" + family + " font-size: " + std::to_string(px) + "px;";
   if (font.Bold) css += " font-weight: bold;";
   if (font.Italic) css += " font-style: italic;";
   css += " }\n";

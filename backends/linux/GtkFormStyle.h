@@ -1,6 +1,7 @@
 // The look of a form's GTK face: its font (with a Japanese Gothic stand-in for
-// a Shift-JIS font that is not installed) and widgets drawn at exactly their
-// designed boxes, in the system's metrics.
+// a Shift-JIS font that is not installed, or the theme's face for a form in
+// the platform's own face) and widgets drawn at exactly their designed
+// boxes, in the system's metrics.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,9 @@
 #include "backends/linux/GtkControlLinks.h"
 #include "backends/linux/GtkFormStyle.h"
 #include "backends/linux/LinuxApplication.h"
+#include "base/TextFormat.h"
 #include "forms/Button.h"
+#include "services/Texts.h"
 
 // Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
 #include <gdk/gdkx.h>
@@ -207,8 +209,10 @@ gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpoin
 std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
                                                 const TScreenPoint& Origin) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
-                 Style.Caption.c_str());
+    std::fprintf(
+        stderr, "Pelgrim: %s\n",
+        FormatText(TrTerm("cannot open the display for the window \"%s\""), {Style.Caption})
+            .c_str());
     return nullptr;
   }
   return std::make_unique<TGtkFormWindow>(Style, Events, Origin);

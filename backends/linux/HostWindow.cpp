@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "backends/linux/DesktopCapture.h"
+#include "base/TextFormat.h"
 #include "graphics/Graphics.h"
+#include "services/Texts.h"
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <X11/Xlib.h>
@@ -101,11 +103,11 @@ bool THostWindow::Open(std::string& Error) {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", FWindow);
   if (!ok) {
-    Error = std::string("there is no window ") + id + " on display " + DisplayString(FDpy);
+    Error = FormatText(TrTerm("there is no window %s on display %s"), {id, DisplayString(FDpy)});
     return false;
   }
   if (a.c_class != InputOutput || a.visual == nullptr) {
-    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
+    Error = FormatText(TrTerm("window %s takes input only: there is nothing to draw in"), {id});
     return false;
   }
   FVisual = a.visual;
@@ -116,7 +118,7 @@ bool THostWindow::Open(std::string& Error) {
   FGc = XCreateGC(FDpy, FWindow, 0, nullptr);
   FShmUsable = XShmQueryExtension(FDpy);
   if (!MakeImage(a.width, a.height)) {
-    Error = std::string("no image could be made for window ") + id;
+    Error = FormatText(TrTerm("no image could be made for window %s"), {id});
     return false;
   }
   return true;

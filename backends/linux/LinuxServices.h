@@ -38,6 +38,8 @@ class TLinuxSystem : public TSystemService {
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
   bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) override;
+  // From LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as gettext reads them.
+  std::vector<std::string> UserLanguages() override;
 };
 
 // The X connection that the desktop copy and the key state share, opened on

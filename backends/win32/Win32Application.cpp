@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "backends/win32/Win32Fonts.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32Window.h"
 
@@ -153,6 +154,10 @@ int32_t TWin32Application::ShowMessageBox(const std::string& Text, const std::st
                                           uint32_t Flags) {
   // The wide call shows the Japanese text on any system code page.
   return MessageBoxW(FAppWnd, Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
+}
+
+bool TWin32Application::CanDrawText(const std::string& Text) {
+  return SomeFaceDraws(Widen(Text));
 }
 
 int32_t TWin32Application::ShowCursor(bool Show) {

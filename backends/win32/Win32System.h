@@ -45,6 +45,8 @@ class TWin32System : public TSystemService {
   // The roaming application data folder is the user's by its access list,
   // which the profile functions are left to honour.
   bool IsPrivateFile(const std::filesystem::path&, std::string&) override { return true; }
+  // The user's interface language as a tag ("ja-JP").
+  std::vector<std::string> UserLanguages() override;
 };
 
 class TWin32Joystick : public TJoystickService {

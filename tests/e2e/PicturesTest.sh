@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # PicturesTest.sh SCRIPT BUILDDIR WORKDIR: scripts/pictures.sh still makes
 # the README's pictures from the programs in BUILDDIR, here into WORKDIR and
-# with a short animation: an animated GIF of the saver's screen and a PNG of
-# the settings dialog, each of the size it should have.
+# with a short animation: an animated GIF of the saver's screen and PNGs of
+# the settings dialog in Japanese and in English, each of the size it should
+# have.
 set -u
 script=$1
 built=$2
@@ -23,8 +24,8 @@ if ! PG_PICTURES_FROM="$built" PG_PICTURES_FIRST=30 PG_PICTURES_FRAMES=$frames \
   fail "pictures.sh failed"
 fi
 gif=$dir/out/pelgrim-saver.gif
-png=$dir/out/settings-dialog.png
-[[ $(ls "$dir/out" 2>/dev/null | sort | tr '\n' ' ') == "pelgrim-saver.gif settings-dialog.png " ]] ||
+[[ $(ls "$dir/out" 2>/dev/null | sort | tr '\n' ' ') == \
+    "pelgrim-saver.gif settings-dialog-en.png settings-dialog.png " ]] ||
   fail "the folder holds: $(ls "$dir/out" 2>/dev/null | tr '\n' ' ')"
 
 if [[ -f $gif ]]; then
@@ -42,14 +43,22 @@ else
   fail "no pelgrim-saver.gif"
 fi
 
-if [[ -f $png ]]; then
-  [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "not a PNG file"
-  [[ $(identify -format '%wx%h' "$png") == 413x173 ]] ||
-    fail "dialog picture is $(identify -format '%wx%h' "$png"), not 413x173"
-  colours=$(identify -format '%k' "$png")
-  ((colours > 30)) || fail "dialog picture has only $colours colours"
-else
-  fail "no settings-dialog.png"
+for png in "$dir/out/settings-dialog.png" "$dir/out/settings-dialog-en.png"; do
+  if [[ -f $png ]]; then
+    [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+      fail "$png: not a PNG file"
+    [[ $(identify -format '%wx%h' "$png") == 413x173 ]] ||
+      fail "$png is $(identify -format '%wx%h' "$png"), not 413x173"
+    colours=$(identify -format '%k' "$png")
+    ((colours > 30)) || fail "$png has only $colours colours"
+  else
+    fail "no $png"
+  fi
+done
+# Two languages, two pictures.
+if [[ -f $dir/out/settings-dialog.png && -f $dir/out/settings-dialog-en.png ]]; then
+  cmp -s "$dir/out/settings-dialog.png" "$dir/out/settings-dialog-en.png" &&
+    fail "the English dialog's picture is the Japanese one"
 fi
 
 if [[ $fails -ne 0 ]]; then

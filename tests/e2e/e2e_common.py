@@ -18,6 +18,21 @@ import time
 SECTION = "Pelgrimセーバーの情報"
 SKIP = 77
 
+# What the windows say in each language: the designed texts in Japanese
+# (also in the C locale), their English in any other language.
+TEXTS = {
+    "ja": {"box": "Pelgrimセーバー", "dialog": "Pelgrim～Pelgrim セーバーの設定",
+           "saver": "Pelgrim～Pelgrimセーバー", "password": "パスワードは使えません。",
+           "save_failed": "設定をこのファイルに保存できませんでした：",
+           "interval": "インターバル（ミリ秒）", "mana": "トータル・マナ量（POINTS）",
+           "ok": "OK", "cancel": "Cancel", "default": "標準"},
+    "en": {"box": "Pelgrim Saver", "dialog": "Pelgrim - Pelgrim Saver Settings",
+           "saver": "Pelgrim - Pelgrim Saver", "password": "Passwords cannot be used.",
+           "save_failed": "The settings could not be saved to this file:",
+           "interval": "Interval (milliseconds)", "mana": "Total mana (POINTS)",
+           "ok": "OK", "cancel": "Cancel", "default": "Defaults"},
+}
+
 
 class Failure(Exception):
     pass
@@ -54,7 +69,16 @@ class ProcessRig:
         self.dir = tempfile.mkdtemp(prefix=prefix)
         self.procs = []
         self.env = dict(os.environ)
+        # The C locale unless a case sets another (set_locale): the designed
+        # texts whatever the machine's own locale is.
+        self.set_locale("C.UTF-8")
         self.ini = None
+
+    def set_locale(self, name):
+        """The programs started from now on run in the locale name."""
+        for v in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            self.env.pop(v, None)
+        self.env["LANG"] = name
 
     def close(self):
         for p in self.procs:
@@ -97,6 +121,106 @@ class ProcessRig:
 
     def settings(self):
         return read_settings(self.ini)
+
+
+def ink(path, box):
+    """The ink in a box of a picture, as the (column, row) points from the
+    box's corner, and the box's height. Ink is what stands out from the
+    box's background (its most common shade), dark on light or light on
+    dark as in a title bar, by more than half the strongest contrast in the
+    box."""
+    x, y, w, h = box
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                          "-colorspace", "Gray", "-depth", "8", "-compress", "none", "pgm:-"],
+                         capture_output=True, text=True, timeout=60, check=True).stdout.split()
+    w, h, top = int(out[1]), int(out[2]), int(out[3])
+    values = [int(v) for v in out[4:]]
+    background = max(set(values), key=values.count)
+    # Half the strongest contrast, so that light grey on grey counts as well
+    # as black on white.
+    contrast = max([abs(v - background) for v in values] + [0])
+    level = max(contrast / 2, top * 0.15)
+    return {(c, r) for r in range(h) for c in range(w)
+            if abs(values[r * w + c] - background) > level}, h
+
+
+def text_lines(path, box):
+    """The lines of text in a box of a picture, top to bottom, each as the
+    box of its rows that hold ink."""
+    points, _ = ink(path, box)
+    lines = []
+    for r in sorted({r for _, r in points}):
+        if lines and r == lines[-1][1] + 1:
+            lines[-1][1] = r
+        else:
+            lines.append([r, r])
+    return [(box[0], box[1] + r0, box[2], r1 - r0 + 1) for r0, r1 in lines]
+
+
+def drawn_characters(path, box):
+    """The characters drawn in a box of a picture, left to right, each as the
+    set of its ink pixels (see ink) from its own corner; a character is a
+    run of columns holding ink. Lines longer than a character (a group
+    box's frame) are left out."""
+    points, h = ink(path, box)
+    # Runs of columns holding ink, then the ink of each run.
+    columns = sorted({c for c, _ in points})
+    runs = []
+    for c in columns:
+        if runs and c == runs[-1][1] + 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    chars = []
+    for c0, c1 in runs:
+        pts = [(c, r) for c, r in points if c0 <= c <= c1]
+        r0 = min(r for _, r in pts)
+        if c1 - c0 > h and max(r for _, r in pts) - r0 < 2:
+            continue
+        chars.append(frozenset((c - c0, r - r0) for c, r in pts))
+    return chars
+
+
+def picture(char):
+    cols = max(c for c, _ in char) + 1
+    rows = max(r for _, r in char) + 1
+    return "\n".join("".join("#" if (c, r) in char else "." for c in range(cols))
+                     for r in range(rows))
+
+
+def is_box(char):
+    """Whether a drawn character is a hollow box, as a face without the
+    character draws it (GTK's with the code inside): its outline inked
+    nearly all round."""
+    cols = max(c for c, _ in char) + 1
+    rows = max(r for _, r in char) + 1
+    if cols < 5 or rows < 7:
+        return False
+    edge = lambda pts, n: len(pts) >= 0.85 * n  # noqa: E731
+    return (edge({c for c, r in char if r == 0}, cols) and
+            edge({c for c, r in char if r == rows - 1}, cols) and
+            edge({r for c, r in char if c == 0}, rows) and
+            edge({r for c, r in char if c == cols - 1}, rows))
+
+
+def check_readable(path, box, text, what):
+    """The ink in a box of a picture reads as the text: shapes of different
+    forms, no more than a few per character (letters that touch, as bold
+    ones do, make one shape; a character of separate strokes several), and
+    no empty box among them. A face without the characters draws nothing,
+    or one box for each, all alike (Windows) or each a box with the
+    character's code in it (GTK)."""
+    letters = [c for c in text if not c.isspace()]
+    chars = drawn_characters(path, box)
+    boxes = [c for c in chars if is_box(c)]
+    shown = "\n\n".join(picture(c) for c in (boxes or chars)[:8])
+    check(0.3 * len(letters) <= len(chars) <= 2 * len(letters) + 2,
+          "%s: %d shapes drawn for the %d characters of %r:\n%s"
+          % (what, len(chars), len(letters), text, shown))
+    check(len(set(chars)) >= max(min(2, len(set(letters))), 0.3 * len(set(letters))),
+          "%s: only %d different shapes for the %d different characters of %r:\n%s"
+          % (what, len(set(chars)), len(set(letters)), text, shown))
+    check(not boxes, "%s: %d empty boxes in place of %r:\n%s" % (what, len(boxes), text, shown))
 
 
 def cases_of(namespace):

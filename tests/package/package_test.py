@@ -234,6 +234,10 @@ def case_contents(rig):
         check(int(n.get("low")) <= int(n.get("default")) <= int(n.get("high")),
               "%s default outside its range" % sid)
     check((xml.findtext("_description") or "").strip(), "no description")
+    # One text for every language there: the Japanese names beside the English.
+    for sid in ("interval", "mana"):
+        check(re.search(r"[\u3040-\u30ff\u4e00-\u9fff]", sliders[sid].get("_label")),
+              "the %s slider has no Japanese name: %r" % (sid, sliders[sid].get("_label")))
 
     desktop = os.path.join(share, "applications", "pelgrim-saver.desktop")
     r = run("desktop-file-validate", desktop)
@@ -242,6 +246,8 @@ def case_contents(rig):
         entry = dict(l.strip().split("=", 1) for l in f if "=" in l)
     check(entry.get("Exec") == "pelgrim-saver /C", "Exec=%r" % entry.get("Exec"))
     check(entry.get("Icon") == "pelgrim-saver", "Icon=%r" % entry.get("Icon"))
+    for key in ("Name", "GenericName", "Comment"):
+        check(entry.get(key + "[ja]"), "no %s[ja] beside %s=%r" % (key, key, entry.get(key)))
 
     for s in ICON_SIZES:
         png = os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", "pelgrim-saver.png")
@@ -251,7 +257,7 @@ def case_contents(rig):
     r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
     check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
     for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME", "--root",
-                 "--window-id", "--interval", "--mana", "SIGTERM"):
+                 "--window-id", "--interval", "--mana", "SIGTERM", "LANGUAGE", "Japanese"):
         check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
 
 
