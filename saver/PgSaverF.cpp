@@ -8,7 +8,9 @@
 #include <new>
 #include <string_view>
 
+#include "base/TextFormat.h"
 #include "services/Resources.h"
+#include "services/Texts.h"
 #include "settings/Settings.h"
 
 TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
@@ -97,8 +99,10 @@ void TPgSaver::Fail(const std::string& Why) {
 }
 
 std::string TPgSaver::OutOfMemory() const {
-  return "out of memory for the " + std::to_string(DesktopRect.Width()) + "x" +
-         std::to_string(DesktopRect.Height()) + (Options.Hosted ? " window" : " screen");
+  const std::string pattern = Options.Hosted ? TrTerm("out of memory for the %sx%s window")
+                                             : TrTerm("out of memory for the %sx%s screen");
+  return FormatText(pattern,
+                    {std::to_string(DesktopRect.Width()), std::to_string(DesktopRect.Height())});
 }
 
 bool TPgSaver::TakeDesktop() {
@@ -106,10 +110,16 @@ bool TPgSaver::TakeDesktop() {
   if (!s.Desktop->ScreenRect(DesktopRect)) DesktopRect = TRect();
   const int32_t w = DesktopRect.Width(), h = DesktopRect.Height();
   if (!BitmapSizeFits(w, h)) {
-    Fail(std::string(Options.Hosted ? "the window" : "the screen") + " is " + std::to_string(w) +
-         "x" + std::to_string(h) + " pixels, more than the saver draws on (" +
-         std::to_string(MaxBitmapPixels) + " pixels, " + std::to_string(MaxBitmapSide) +
-         " a side)");
+    const std::string pattern =
+        Options.Hosted
+            ? TrTerm(
+                  "the window is %sx%s pixels, more than the saver draws on (%s pixels, %s a "
+                  "side)")
+            : TrTerm(
+                  "the screen is %sx%s pixels, more than the saver draws on (%s pixels, %s a "
+                  "side)");
+    Fail(FormatText(pattern, {std::to_string(w), std::to_string(h), std::to_string(MaxBitmapPixels),
+                              std::to_string(MaxBitmapSide)}));
     return false;
   }
   auto desktop = std::make_unique<TBitmap>(w, h);

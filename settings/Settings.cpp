@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/TextFormat.h"
 #include "services/Services.h"
+#include "services/Texts.h"
 
 const std::string SettingsSection =
     "Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1";
@@ -59,7 +61,8 @@ std::optional<std::filesystem::path> UsablePlace() {
   std::string why;
   if (folder.empty() || file != UserSettingsPathIn(folder) || sys.IsPrivateFile(file, why))
     return file;
-  std::fprintf(stderr, "Pelgrim: the settings are neither read nor saved: %s\n", why.c_str());
+  std::fprintf(stderr, "Pelgrim: %s\n",
+               FormatText(TrTerm("the settings are neither read nor saved: %s"), {why}).c_str());
   return std::nullopt;
 }
 
@@ -76,15 +79,17 @@ std::vector<int32_t> ReadKeys(const std::vector<std::string>& Keys,
 void SayNotSaved(const std::filesystem::path& File) {
   const std::filesystem::path folder = File.parent_path();
   std::error_code ec;
+  std::string said;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-    std::fprintf(stderr, "Pelgrim: the settings are not saved: the folder %s cannot be made\n",
-                 folder.string().c_str());
+    said = FormatText(TrTerm("the settings are not saved: the folder %s cannot be made"),
+                      {folder.string()});
+  else if (Services().System->UserConfigFolder().empty())
+    said = FormatText(TrTerm("the settings are not saved: %s cannot be written, and the system "
+                             "names no configuration folder of the user's"),
+                      {File.string()});
   else
-    std::fprintf(stderr, "Pelgrim: the settings are not saved: %s cannot be written%s\n",
-                 File.string().c_str(),
-                 Services().System->UserConfigFolder().empty()
-                     ? ", and the system names no configuration folder of the user's"
-                     : "");
+    said = FormatText(TrTerm("the settings are not saved: %s cannot be written"), {File.string()});
+  std::fprintf(stderr, "Pelgrim: %s\n", said.c_str());
 }
 
 // The per-user folder is made by the first write, never by a read, so that

@@ -15,6 +15,9 @@
 #include <cerrno>
 #endif
 
+#include "base/TextFormat.h"
+#include "services/Texts.h"
+
 namespace fs = std::filesystem;
 
 TIniLoad LoadIniFile(const fs::path& File, TIniFileText& Text) {
@@ -149,12 +152,12 @@ bool IniWriteTarget(const fs::path& File, fs::path& Target, std::string& Why) {
   if (!fs::is_symlink(File, ec)) return true;
   const fs::path real = fs::canonical(File, ec);
   if (ec) {
-    Why = "a symbolic link that leads to no file";
+    Why = TrTerm("a symbolic link that leads to no file");
     return false;
   }
   const fs::path folder = fs::canonical(File.parent_path().empty() ? "." : File.parent_path(), ec);
   if (ec || real.parent_path() != folder) {
-    Why = "a symbolic link to " + real.string() + ", outside its folder";
+    Why = FormatText(TrTerm("a symbolic link to %s, outside its folder"), {real.string()});
     return false;
   }
   Target = real;

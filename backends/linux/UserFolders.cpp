@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "backends/ini/IniProfileFile.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace fs = std::filesystem;
 
@@ -54,21 +56,22 @@ int OpenOwnFolder(const std::string& Path, bool Closed, std::string& Why) {
   // itself; the type check below turns both away.
   const int fd = open(Path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    Why = std::string("cannot be opened: ") + std::strerror(errno);
+    Why = FormatText(TrTerm("cannot be opened: %s"), {std::strerror(errno)});
     return -1;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     Why = std::strerror(errno);
   } else if (!S_ISDIR(st.st_mode)) {
-    Why = S_ISLNK(st.st_mode) ? "a symbolic link" : "not a directory";
+    Why = S_ISLNK(st.st_mode) ? TrTerm("a symbolic link") : TrTerm("not a directory");
   } else if (st.st_uid != geteuid()) {
-    Why = "owned by user " + std::to_string(st.st_uid) + ", not by this user";
+    Why = FormatText(TrTerm("owned by user %s, not by this user"), {std::to_string(st.st_uid)});
   } else if ((st.st_mode & (Closed ? 077 : 022)) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    Why = std::string((st.st_mode & 022) != 0 ? "writable" : "readable") +
-          " by other users (mode " + mode + ")";
+    Why = FormatText((st.st_mode & 022) != 0 ? TrTerm("writable by other users (mode %s)")
+                                             : TrTerm("readable by other users (mode %s)"),
+                     {mode});
   } else {
     return fd;
   }
