@@ -41,14 +41,13 @@ bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t&
   return true;
 }
 
-// A whole number from Min up to the largest Integer.
-bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+// A whole number from Min to Max.
+bool TakeWhole(const std::string& Value, int32_t Min, int32_t Max, std::optional<int32_t>& Into,
                std::string& Error) {
-  constexpr uint64_t Max = std::numeric_limits<int32_t>::max();
   uint64_t v = 0;
   const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && !ParseDigits(Value, 10, Max, v)) {
+  if (digits && !ParseDigits(Value, 10, static_cast<uint64_t>(Max), v)) {
     Error = FormatText(TrTerm("'%s' is too large (at most %s)"), {Value, std::to_string(Max)});
     return false;
   }
@@ -59,6 +58,12 @@ bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& In
   }
   Into = static_cast<int32_t>(v);
   return true;
+}
+
+// A whole number from Min up to the largest Integer.
+bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+               std::string& Error) {
+  return TakeWhole(Value, Min, std::numeric_limits<int32_t>::max(), Into, Error);
 }
 
 bool TakeHelp(TCommandLine& Line, const std::string&, std::string&) {
@@ -97,6 +102,13 @@ bool TakeMana(TCommandLine& Line, const std::string& Value, std::string& Error) 
   return TakeWhole(Value, 5, Line.Mana, Error);
 }
 
+bool TakeScale(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  if (TakeWhole(Value, 0, MaxScale, Line.Scale, Error)) return true;
+  Error = FormatText(TrTerm("'%s' is not a scale (a whole number from 0 to %s)"),
+                     {Value, std::to_string(MaxScale)});
+  return false;
+}
+
 // The help texts are the catalogues' source texts, translated where the
 // usage text shows them.
 const TCommandOption Options[] = {
@@ -111,6 +123,11 @@ const TCommandOption Options[] = {
      TakeInterval},
     {"--mana", "N", TrMark("the saver's mana amount (5 or more), in place of the file's"),
      TakeMana},
+    {"--scale", "N",
+     TrMark("draw the game N times larger (1 to 4), each of its pixels a block of N x N screen "
+            "pixels, in place of the file's SCALE; 0 takes the desktop's scale (GDK_SCALE, else "
+            "Xft.dpi / 96), as the saver does by default"),
+     TakeScale},
     {"--help", nullptr, TrMark("print this help and exit"), TakeHelp},
     {"--version", nullptr, TrMark("print the name and version and exit"), TakeVersion},
 };
@@ -192,9 +209,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args, bool AsHack)
   if (line.Hosted() && !line.Switches.empty())
     return fail(FormatText(TrTerm("the switch '%s' does not go with '--root' or '--window-id'"),
                            {line.Switches[0]}));
-  if (!line.Hosted() && (line.Interval || line.Mana) && ChooseMode(line.Switches) != rmSaver)
+  if (!line.Hosted() && (line.Interval || line.Mana || line.Scale) &&
+      ChooseMode(line.Switches) != rmSaver)
     return fail(FormatText(TrTerm("'%s' is for the saver (/S, --root or --window-id)"),
-                           {line.Interval ? "--interval" : "--mana"}));
+                           {line.Interval ? "--interval"
+                            : line.Mana   ? "--mana"
+                                          : "--scale"}));
   return line;
 }
 
@@ -239,6 +259,9 @@ std::string UsageText() {
                          "can be written, else in $XDG_CONFIG_HOME/%s\n"
                          "($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n"),
                   {exe, file});
+  t += TrTerm(
+      "A line SCALE=N of your own in their section sets the scale as --scale N\n"
+      "does; the program never writes it.\n");
   t += "\n";
   t += TrTerm(
       "The texts are in Japanese or English, chosen as gettext chooses: by LANGUAGE,\n"

@@ -67,13 +67,24 @@ TKeys PadKeys(TGameInput& Pad) {
 }
 
 TSettingsValues SaverSettings(const TSaverOptions& Options) {
-  if (Options.Interval && Options.Mana) return {*Options.Interval, *Options.Mana};
+  if (Options.Interval && Options.Mana) {
+    // Nothing of the file's is repaired when the saver reads none of its
+    // values.
+    const int32_t scale = Options.Scale ? *Options.Scale : ReadSaverScale();
+    return {*Options.Interval, *Options.Mana, scale};
+  }
   // A host's guest leaves the file as it finds it: the user's own saver
   // repairs it when it next runs.
   TSettingsValues v = Options.Hosted ? ReadSaverSettingsReadOnly() : ReadSaverSettings();
   if (Options.Interval) v.Interval = *Options.Interval;
   if (Options.Mana) v.Mana = *Options.Mana;
+  if (Options.Scale) v.Scale = *Options.Scale;
   return v;
+}
+
+int32_t GameScale(int32_t Chosen, int32_t DesktopScale) {
+  if (Chosen >= 1 && Chosen <= MaxScale) return Chosen;
+  return std::clamp(DesktopScale, 1, MaxScale);
 }
 
 void TPgSaver::FormCreate(TObject*) {
@@ -83,6 +94,7 @@ void TPgSaver::FormCreate(TObject*) {
   TSettingsValues v = SaverSettings(Options);
   FGame->Interval = v.Interval;
   FGame->ManaTotal = v.Mana;
+  ChosenScale = v.Scale;
 
   try {
     TakeDesktop();
@@ -124,9 +136,10 @@ bool TPgSaver::TakeDesktop() {
   }
   auto desktop = std::make_unique<TBitmap>(w, h);
   s.Desktop->CopyScreen(*desktop);
-  FGame->SetScreen(std::move(desktop));
+  // Asked for each world: a host's window may have grown out of a preview.
+  FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()));
   FGame->DirtyFrames = DirtyFramesWanted();
-  SetBounds(0, 0, FGame->ScreenW, FGame->ScreenH);
+  SetBounds(0, 0, FGame->Background->Width(), FGame->Background->Height());
   UseWindowPixels();
   return true;
 }
@@ -174,7 +187,7 @@ void TPgSaver::WindowResize() {
   if (Options.Hosted) {
     TRect r;
     if (Services().Desktop->ScreenRect(r) &&
-        (r.Width() != FGame->ScreenW || r.Height() != FGame->ScreenH))
+        (r.Width() != FGame->Background->Width() || r.Height() != FGame->Background->Height()))
       FRefit = true;
   }
   // Off the old pixels while they are still there, then onto the new ones,

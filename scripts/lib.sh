@@ -11,18 +11,22 @@ PG_BUILD_PACKAGES=(
   cmake g++ make pkg-config gettext
   nlohmann-json3-dev libpng-dev libgif-dev
   libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev libfontconfig-dev
+  libwayland-dev
   fonts-ipafont-gothic
 )
 # On top of that, for scripts/package.sh: CPack finds the package's
 # dependencies with dpkg-shlibdeps, and the files to look at with file.
 PG_PACKAGE_PACKAGES=(dpkg-dev file)
-# On top of both, for the tests and the benchmarks. dbus-x11 brings the
-# dbus-launch that D-Bus's autolaunch runs, so that a test can see that the
-# program never starts a session bus.
+# On top of both, for the tests and the benchmarks: the Wayland tests' headless
+# compositors and their screenshot, key and idle tools; MATE's saver, with a
+# session bus of its own; the schema compiler for the wallpaper's tests;
+# dbus-x11, whose dbus-launch D-Bus's autolaunch runs, so that a test can see
+# that the program never starts a session bus.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
   xscreensaver xsecurelock gifsicle fonts-dejavu-core
+  libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
   dbus-x11
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts

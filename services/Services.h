@@ -258,11 +258,24 @@ class TApplicationService {
 
 // ---------------------------------------------------------------- desktop capture
 
+// The largest scale of the game: a screen of 384 dots per inch.
+constexpr int32_t MaxScale = 4;
+
+// The whole-number scale for a desktop of Dpi dots per inch, as desktops
+// choose theirs: Dpi / 96 rounded to the nearest whole number (a half to the
+// even one), from 1 to MaxScale; 1 for a Dpi that is no number above 0.
+int32_t ScaleForDpi(double Dpi);
+
 class TDesktopService {
  public:
   virtual ~TDesktopService() = default;
   // The primary screen, as (0, 0, width, height); false when there is none.
   virtual bool ScreenRect(TRect& Rect) = 0;
+  // The scale the desktop draws itself at, as the screen's settings give it,
+  // from 1 to MaxScale: how many screen pixels the game's world pixel is
+  // when the user chose no scale of their own. 1 where the platform says
+  // nothing, and for a small preview window.
+  virtual int32_t DesktopScale() { return 1; }
   // Copies the screen's image at (0, 0), as much as fits, to (0, 0) of Dest,
   // as a SRCCOPY blit of the desktop does; what the screen does not cover
   // reads black. False when no image could be had (Dest then black).

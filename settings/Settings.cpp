@@ -13,6 +13,7 @@ const std::string SettingsSection =
 const std::string KeyInterval = "INTERVAL";
 const std::string KeySaverMana = "\x83\x7D\x83\x69";
 const std::string KeyDialogMana = "\x91\x8D\x81\x45\x83\x7D\x83\x69\x97\xCA";
+const std::string KeyScale = "SCALE";
 
 std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   // The rule works on the file name alone: a dot in a folder name never
@@ -111,24 +112,39 @@ bool SaverValuesStand(const std::vector<int32_t>& V) {
   return V[0] >= 1 && V[1] >= 5;
 }
 
+// A scale the user wrote stands on its own; anything but 1 .. MaxScale
+// leaves the choice to the desktop, as a missing key does.
+int32_t ScaleOf(int32_t Value) {
+  return Value >= 1 && Value <= MaxScale ? Value : 0;
+}
+
+const std::vector<std::string>& SaverKeys() {
+  static const std::vector<std::string> keys{KeyInterval, KeySaverMana, KeyScale};
+  return keys;
+}
+
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
   const std::optional<std::filesystem::path> file = UsablePlace();
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
-  if (SaverValuesStand(v)) return {v[0], v[1]};
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), file);
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
   if (file) {
     const bool interval = WriteKey(KeyInterval, "50", *file);
     const bool mana = WriteKey(KeySaverMana, "50", *file);
     if (!interval || !mana) SayNotSaved(*file);
   }
-  return {50, 50};
+  return {50, 50, ScaleOf(v[2])};
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, UsablePlace());
-  if (SaverValuesStand(v)) return {v[0], v[1]};
-  return {50, 50};
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), UsablePlace());
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
+  return {50, 50, ScaleOf(v[2])};
+}
+
+int32_t ReadSaverScale() {
+  return ScaleOf(ReadKeys({KeyScale}, UsablePlace())[0]);
 }
 
 TSettingsValues ReadDialogSettings() {

@@ -16,12 +16,18 @@ struct TBmpItem {
   // The opaque runs of Image and Mask, made by Add, so that drawing copies only them. Entries
   // are never changed after Add; one whose bitmaps are changed must have Runs remade.
   TOpaqueRuns Runs;
+  // In a list of a scale above 1: Image enlarged Scale times by the nearest pixel, and its
+  // opaque runs, which is what drawing copies then. Empty at scale 1.
+  TBitmap ScaledImage;
+  TOpaqueRuns ScaledRuns;
 };
 
 // Indexed list of masked images. Entry 0 is always a 1 x 1 transparent image.
 class TBmpList {
  public:
-  TBmpList();
+  // Scale: how many screen pixels each image pixel is drawn as, across and down (1 or more;
+  // less counts as 1).
+  explicit TBmpList(int32_t Scale = 1);
   virtual ~TBmpList() = default;
   TBmpList(const TBmpList&) = delete;
   TBmpList& operator=(const TBmpList&) = delete;
@@ -34,4 +40,5 @@ class TBmpList {
   int32_t Count() const { return Items.Count(); }
 
   TOwningList<TBmpItem> Items;
+  const int32_t Scale;
 };

@@ -10,12 +10,12 @@
 
 using namespace ShotArith;
 
-TShotList::TShotList(TCanvas* ACanvas) : Canvas(ACanvas) {
+TShotList::TShotList(TCanvas* ACanvas, int32_t AScale) : Canvas(ACanvas) {
   Busy = true;
   Scratch = std::make_unique<TBitmap>();
   Scratch->SetWidth(ScratchSize);
   Scratch->SetHeight(ScratchSize);
-  Images = std::make_unique<TBmpList>();
+  Images = std::make_unique<TBmpList>(AScale);
   for (int32_t i = 0; i < ChainCount; ++i) {
     Anims[i] = std::make_unique<TAnmList>();
     Moves[i] = std::make_unique<TMvList>();

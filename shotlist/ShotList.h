@@ -26,7 +26,10 @@ class TShotList {
   static constexpr int32_t ScratchSize = 300;
 
   // Canvas is where Draw paints; not owned, and may be null for a list that is never drawn.
-  explicit TShotList(TCanvas* Canvas);
+  // Scale: the objects live in a world of Canvas's size / Scale and are drawn Scale times
+  // larger, by the nearest pixel, at Scale times their positions (1 or more; less counts
+  // as 1).
+  explicit TShotList(TCanvas* Canvas, int32_t Scale = 1);
   virtual ~TShotList();
   TShotList(const TShotList&) = delete;
   TShotList& operator=(const TShotList&) = delete;
@@ -59,6 +62,9 @@ class TShotList {
   // (filtered through Tint when it is not 0). Leaves Canvas->CopyMode at SRCCOPY.
   void Draw(int32_t OffsetX, int32_t OffsetY);
 
+  // How many canvas pixels one world pixel is drawn as, across and down.
+  int32_t Scale() const { return Images->Scale; }
+
   TCanvas* Canvas;
   // Where Draw has drawn: each object's box is added, when this is set.
   TDirtyRects* Drawn = nullptr;
@@ -72,4 +78,5 @@ class TShotList {
  private:
   template <typename TSetup>
   TShotRec* Spawn(int32_t AnimIndex, TSetup Setup);
+  void DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y);
 };

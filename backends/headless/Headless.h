@@ -245,10 +245,16 @@ class THeadlessDesktop : public TDesktopService {
   THeadlessDesktop& operator=(const THeadlessDesktop&) = delete;
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  int32_t DesktopScale() override {
+    ++ScaleAsked;
+    return Scale;
+  }
 
   // Sets the image (and the screen to its size).
   void SetImage(const TBitmap& Image);
   int32_t ScreenW = 0, ScreenH = 0;
+  int32_t Scale = 1;  // what DesktopScale says
+  int32_t ScaleAsked = 0;
   bool HasScreen = true;  // false: no screen at all
   std::unique_ptr<TBitmap> Image;
   int32_t Copies = 0;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/Graphics.h"
+#include "graphics/Shrink.h"
+
 namespace {
 
 // One direction of PlaceScreenshot.
@@ -47,7 +50,38 @@ bool CopyPart(Display* Dpy, Drawable Source, const TScreenRect& Rect, int32_t To
                              StrideWords);
 }
 
+// The whole of Source (SourceW x SourceH) shrunk to fit Dest, when it is
+// at least as large as the fit; false, with nothing drawn, else.
+bool ShrinkWhole(Display* Dpy, Drawable Source, int32_t SourceW, int32_t SourceH, uint32_t* Dest,
+                 int32_t Width, int32_t Height, size_t StrideWords) {
+  const TRect fit = FitInside(SourceW, SourceH, Width, Height);
+  if (fit.IsEmpty() || fit.Width() > SourceW || fit.Height() > SourceH) return false;
+  TBitmap whole(SourceW, SourceH);
+  if (!CaptureDrawableRect(Dpy, Source, {0, 0, SourceW, SourceH}, whole.ScanLine(0),
+                           static_cast<size_t>(whole.Stride())))
+    return false;
+  TBitmap out;
+  out.Attach(Dest, Width, Height, static_cast<int32_t>(StrideWords));
+  DrawShrunk(out, fit, whole);
+  return true;
+}
+
 }  // namespace
+
+bool IsPreviewSize(int32_t Width, int32_t Height, int32_t RootW, int32_t RootH,
+                   const std::vector<TScreenRect>& Monitors) {
+  if (Width >= RootW && Height >= RootH) return false;
+  return std::none_of(Monitors.begin(), Monitors.end(),
+                      [&](const TScreenRect& m) { return m.W == Width && m.H == Height; });
+}
+
+bool IsPreviewWindow(Display* Dpy, unsigned long Window) {
+  int32_t w = 0, h = 0;
+  if (Dpy == nullptr || Window == DefaultRootWindow(Dpy) || !HostWindowSize(Dpy, Window, w, h))
+    return false;
+  const int scr = DefaultScreen(Dpy);
+  return IsPreviewSize(w, h, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr), MonitorRects(Dpy));
+}
 
 TShotPlacement PlaceScreenshot(int32_t ShotW, int32_t ShotH, const TScreenRect& Window) {
   TShotPlacement p;
@@ -68,17 +102,21 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 }
 
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
-                        int32_t Height, size_t StrideWords) {
+                        int32_t Height, size_t StrideWords, bool RootReadable) {
   for (int32_t y = 0; y < Height; ++y)
     std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
   if (Dpy == nullptr || Width <= 0 || Height <= 0) return false;
   const ::Window root = DefaultRootWindow(Dpy);
   int x = 0, y = 0;
   unsigned rootW = 0, rootH = 0;
+  bool shown = false;
   {
     // The window may go at any moment with its host.
     TXErrorTrap trap(Dpy);
     ::Window child = None, r = None;
+    XWindowAttributes a{};
+    shown =
+        Window != root && XGetWindowAttributes(Dpy, Window, &a) != 0 && a.map_state == IsViewable;
     XTranslateCoordinates(Dpy, Window, root, 0, 0, &x, &y, &child);
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
@@ -99,6 +137,15 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
       shot = None;
   }
   const TScreenRect win{x, y, Width, Height};
+  if (Window != root && IsPreviewSize(Width, Height, static_cast<int32_t>(rootW),
+                                      static_cast<int32_t>(rootH), MonitorRects(Dpy))) {
+    if (shot != None && ShrinkWhole(Dpy, shot, static_cast<int32_t>(shotW),
+                                    static_cast<int32_t>(shotH), Dest, Width, Height, StrideWords))
+      return true;
+    if (RootReadable && ShrinkWhole(Dpy, root, static_cast<int32_t>(rootW),
+                                    static_cast<int32_t>(rootH), Dest, Width, Height, StrideWords))
+      return true;
+  }
   if (shot != None) {
     const TShotPlacement p =
         PlaceScreenshot(static_cast<int32_t>(shotW), static_cast<int32_t>(shotH), win);
@@ -107,7 +154,7 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
   const bool covers = Window != root && x <= 0 && y <= 0 &&
                       x + Width >= static_cast<int32_t>(rootW) &&
                       y + Height >= static_cast<int32_t>(rootH);
-  if (covers) return false;
+  if (covers || shown || !RootReadable) return false;
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
   const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(rootW)) - left,
                          std::min(y + Height, static_cast<int32_t>(rootH)) - top};

@@ -62,6 +62,8 @@ class TLinuxDesktop : public TDesktopService {
   TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  // GDK_SCALE, else Xft.dpi (DesktopScale.h); 1 in a host's preview window.
+  int32_t DesktopScale() override;
   // Hack mode: the screen is the host's Window, at its size now, with the
   // picture of HostPicture.h.
   void HostIn(unsigned long Window) { FHostWindow = Window; }

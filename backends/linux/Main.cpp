@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   TSaverOptions options;
   options.Interval = line.Interval;
   options.Mana = line.Mana;
+  options.Scale = line.Scale;
   if (line.Hosted()) {
     options.Hosted = true;
     uint32_t id = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
@@ -30,7 +31,8 @@ TWin32ControlHost::~TWin32ControlHost() {
   for (TItem& it : FItems) it.Model->OnViewUpdate = nullptr;
 }
 
-void TWin32ControlHost::Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font) {
+void TWin32ControlHost::Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font,
+                               int Dpi) {
   std::vector<TWindowControl> ordered = Controls;
   // Group boxes go last: children are linked below their older siblings, so
   // the boxes end at the bottom and, clipped by their siblings, never paint
@@ -70,9 +72,13 @@ void TWin32ControlHost::Create(HWND Form, const std::vector<TWindowControl>& Con
         continue;
     }
     if (!c->TabStop) style &= ~static_cast<DWORD>(WS_TABSTOP);
-    HWND w =
-        CreateWindowExW(ex, cls, text.c_str(), style, wc.Left, wc.Top, c->Width, c->Height, Form,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), inst, nullptr);
+    // Edges scaled, not sizes: neighbours that meet in the design meet at
+    // every DPI.
+    const int left = AtDpi(wc.Left, Dpi), top = AtDpi(wc.Top, Dpi);
+    const int width = AtDpi(wc.Left + c->Width, Dpi) - left;
+    const int height = AtDpi(wc.Top + c->Height, Dpi) - top;
+    HWND w = CreateWindowExW(ex, cls, text.c_str(), style, left, top, width, height, Form,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), inst, nullptr);
     if (!w) continue;
     if (Font) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     FItems.push_back({c, w});

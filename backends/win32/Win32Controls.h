@@ -20,8 +20,9 @@ class TWin32ControlHost {
   ~TWin32ControlHost();
 
   // Creates the widgets of Controls (in tab order) as children of Form, each
-  // at its place in the client area, all with Font.
-  void Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font);
+  // at its place in the client area, all with Font. Places and sizes,
+  // designed at 96 DPI, are scaled to Dpi.
+  void Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font, int Dpi = 96);
   // Handles WM_COMMAND and WM_HSCROLL/WM_VSCROLL from the widgets; true when
   // the message was one of theirs.
   bool HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam);

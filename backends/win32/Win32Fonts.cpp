@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 
 namespace pgwin {
@@ -155,8 +156,9 @@ bool SomeFaceDraws(const std::wstring& Text) {
   return false;
 }
 
-HFONT CreateFormFont(const TFont& Font) {
-  const LOGFONTW lf = FormLogFont(Font);
+HFONT CreateFormFont(const TFont& Font, int Dpi) {
+  LOGFONTW lf = FormLogFont(Font);
+  lf.lfHeight = AtDpi(lf.lfHeight, Dpi);
   return CreateFontIndirectW(&lf);
 }
 

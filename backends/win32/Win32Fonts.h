@@ -18,7 +18,8 @@ namespace pgwin {
 // in the form's size, or, where that draws no Latin letters, the same face
 // for any character set or a Western system's interface face.
 LOGFONTW FormLogFont(const TFont& Font);
-HFONT CreateFormFont(const TFont& Font);
+// The form font at Dpi: its height, given for 96 DPI, scaled to it.
+HFONT CreateFormFont(const TFont& Font, int Dpi = 96);
 
 // Whether the system's message font (which draws the title bars and the
 // message boxes) or one of the Japanese faces above has a glyph for every

@@ -259,6 +259,39 @@ TEST(CommandLineTest, HackModeAndTheSaversValues) {
   }
 }
 
+TEST(CommandLineTest, TheScaleOfTheGame) {
+  struct TScaleCase {
+    TArgs Args;
+    std::optional<int32_t> Scale;  // nullopt: refused with Error
+    const char* Error;
+  };
+  const TScaleCase cases[] = {
+      {{"/S", "--scale", "2"}, 2, ""},
+      {{"--root", "--scale=4"}, 4, ""},
+      {{"--window-id", "0x400008", "--scale", "0"}, 0, ""},
+      {{"--root", "--scale", "5"},
+       {},
+       "'--scale': '5' is not a scale (a whole number from 0 to 4)"},
+      {{"--root", "--scale", "-1"},
+       {},
+       "'--scale': '-1' is not a scale (a whole number from 0 to 4)"},
+      {{"--root", "--scale", "1.5"},
+       {},
+       "'--scale': '1.5' is not a scale (a whole number from 0 to 4)"},
+      {{"/C", "--scale", "2"}, {}, "'--scale' is for the saver (/S, --root or --window-id)"},
+  };
+  for (const TScaleCase& c : cases) {
+    const TCommandLine l = ParseCommandLine(c.Args);
+    if (!c.Scale) {
+      EXPECT_EQ(l.Action, cmBadUsage) << c.Args.back();
+      EXPECT_EQ(l.Error, c.Error);
+      continue;
+    }
+    EXPECT_EQ(l.Action, cmRun) << l.Error;
+    EXPECT_EQ(l.Scale, c.Scale) << c.Args.back();
+  }
+}
+
 TEST(CommandLineTest, WindowIdsAsXScreenSaverWritesThem) {
   uint32_t id = 0;
   EXPECT_TRUE(ParseWindowId("0x600E22", id));

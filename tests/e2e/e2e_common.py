@@ -72,6 +72,11 @@ class ProcessRig:
         # The C locale unless a case sets another (set_locale): the designed
         # texts whatever the machine's own locale is.
         self.set_locale("C.UTF-8")
+        # No desktop's settings of the machine's or the user's: where a test
+        # gives no screenshot the picture is black unless it names a
+        # wallpaper itself.
+        self.env["GSETTINGS_BACKEND"] = "memory"
+        self.env.pop("XDG_CURRENT_DESKTOP", None)
         self.ini = None
 
     def set_locale(self, name):
@@ -223,19 +228,55 @@ def check_readable(path, box, text, what):
     check(not boxes, "%s: %d empty boxes in place of %r:\n%s" % (what, len(boxes), text, shown))
 
 
+def banded_wallpaper(path):
+    """A 4:3 wallpaper with a red band across its top quarter and a yellow
+    disc: on a 16:9 screen, covering it cuts the band to half, stretching
+    would not."""
+    subprocess.run(["convert", "-size", "400x300", "xc:navy", "-fill", "red",
+                    "-draw", "rectangle 0,0 399,74", "-fill", "yellow",
+                    "-draw", "circle 200,170 200,110", path], check=True, timeout=60)
+    os.chmod(path, 0o644)
+    return path
+
+
+def differs_from_covering(shot, wallpaper):
+    """(N, M): N of the M pixels of the picture shot are not wallpaper scaled
+    to cover it, as desktops show wallpapers."""
+    size = subprocess.run(["identify", "-format", "%wx%h", shot], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    want = shot + ".want.png"
+    subprocess.run(["convert", wallpaper, "-resize", size + "^", "-gravity", "center",
+                    "-extent", size, want], check=True, timeout=60)
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "6%", shot, want, "null:"],
+                       capture_output=True, text=True, timeout=30)
+    os.remove(want)
+    w, h = (int(v) for v in size.split("x"))
+    try:
+        return int(float(r.stderr.split()[0])), w * h
+    except (ValueError, IndexError):
+        raise Failure("compare failed: %s" % r.stderr.strip())
+
+
+def shows_wallpaper(shot, wallpaper, sprites):
+    """Whether shot is the wallpaper covering it with sprites over it."""
+    n, total = differs_from_covering(shot, wallpaper)
+    return sprites < n < 0.05 * total
+
+
 def cases_of(namespace):
     """A driver's cases: its functions named case_NAME, by NAME."""
     return {name[5:]: f for name, f in namespace.items()
             if name.startswith("case_") and callable(f)}
 
 
-def main(doc, cases, make_rig, options=(), tools=("xdotool",), skip=None, argv=None):
+def main(doc, cases, make_rig, options=(), tools=("xdotool",), skip=None, argv=None,
+         needs_display=True):
     """The command line of a driver, giving the process's exit code.
 
     `DRIVER --list` prints the case names, one a line. `DRIVER CASE OPTIONS`
     runs that case on the rig that make_rig(args) makes, after checking what
     it needs: 0 passed, 1 failed, SKIP when skip(args) gives a reason or there
-    is no X display. options are (flag, argparse keywords) pairs; tools, the
+    is no X display where needs_display. options are (flag, argparse keywords) pairs; tools, the
     programs the case runs, or a function of args that names them."""
     argv = sys.argv[1:] if argv is None else argv
     if "--list" in argv:
@@ -252,7 +293,7 @@ def main(doc, cases, make_rig, options=(), tools=("xdotool",), skip=None, argv=N
     if reason:
         print("%s: skipped" % reason)
         return SKIP
-    if not os.environ.get("DISPLAY"):
+    if needs_display and not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
         return SKIP
     for tool in tools(a) if callable(tools) else tools:

@@ -16,7 +16,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import OPTIONS, Rig  # noqa: E402
-from e2e_common import SECTION, Failure, cases_of, check, main  # noqa: E402
+from e2e_common import (SECTION, Failure, banded_wallpaper, cases_of, check, main,  # noqa: E402
+                        shows_wallpaper)
 
 # The picture counts as shown when most of the window is the screenshot's
 # part under it and some of it is sprites over it. (A window grown by half
@@ -27,7 +28,8 @@ SPRITES = 200
 
 class Host:
     """A host's window from xprobe, at GEOMETRY, with XScreenSaver's
-    screenshot when shot is set."""
+    screenshot when shot is set. A window smaller than the screen is a
+    preview, which shows the whole screenshot scaled down."""
 
     def __init__(self, rig, geometry, shot=True):
         self.rig = rig
@@ -40,14 +42,22 @@ class Host:
         self.id = line.split("=", 1)[1]
         size, _, place = geometry.partition("+")
         self.x, self.y = (int(v) for v in place.split("+")) if place else (0, 0)
+        self.size = tuple(int(v) for v in size.split("x"))
 
     def tell(self, command):
         self.p.stdin.write(command + "\n")
         self.p.stdin.flush()
         check(self.p.stdout.readline().strip() == "done", "the host did not %s" % command)
+        if command.startswith("resize "):
+            self.size = tuple(int(v) for v in command.split()[1:3])
+
+    def preview(self):
+        screen = self.rig.probe_value("screen")
+        return self.size[0] < screen["width"] or self.size[1] < screen["height"]
 
     def compare(self):
-        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), "shot")
+        what = "shot-miniature" if self.preview() else "shot"
+        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), what)
         return v["equal"], v["total"]
 
     def wait_for_picture(self, hack, within=15):
@@ -160,6 +170,48 @@ def case_hangup_ends_it_as_a_stop_does(rig):
     p = rig.hack("--window-id", host.id)
     host.wait_for_picture(p)
     p.send_signal(signal.SIGHUP)
+    rig.ends_with(p, 0)
+
+
+def keyfile_naming(rig, wallpaper):
+    """The environment of a GSettings keyfile that names wallpaper as GNOME's
+    (none when it is None)."""
+    config = os.path.join(rig.dir, "config-%d" % len(os.listdir(rig.dir)))
+    os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+    with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+        if wallpaper:
+            f.write("[org/gnome/desktop/background]\npicture-uri='file://%s'\n" % wallpaper)
+    return {"GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": config}
+
+
+def case_wallpaper_where_the_host_gives_no_screenshot(rig):
+    rig.paint_root()  # the root under a window on the screen is no picture of the desktop
+    host = Host(rig, "640x360+100+100", shot=False)
+    wall = banded_wallpaper(os.path.join(rig.dir, "wall.png"))
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, wall))
+    shot = os.path.abspath("hack_wallpaper.png")
+
+    def shown():
+        check(p.poll() is None, "the hack ended: %r" % rig.output(p))
+        host.snapshot(shot)
+        return shows_wallpaper(shot, wall, SPRITES)
+    deadline = time.time() + 15
+    while not shown():
+        check(time.time() < deadline, "the window never showed the wallpaper with sprites")
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
+    rig.ends_with(p, 0)
+    # Nothing named: black, not the host's own window read back.
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, None))
+    deadline = time.time() + 15
+    while True:
+        v = rig.probe_value("window-compare", host.id, "0", "0", "black")
+        if v["equal"] > SHOWN * v["total"] and v["total"] - v["equal"] > SPRITES:
+            break
+        check(p.poll() is None and time.time() < deadline,
+              "the window never showed black with sprites (%r)" % v)
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
     rig.ends_with(p, 0)
 
 

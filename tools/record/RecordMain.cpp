@@ -35,6 +35,9 @@ const char UsageText[] =
     "  --every K           with --out, write every K-th frame (default 1)\n"
     "  --gif FILE          write an animated GIF\n"
     "  --mana N            total mana setting, 5 or more (default 50)\n"
+    "  --scale N           draw the game N times larger, 1 to 4 (default 1), as\n"
+    "                      on a desktop of N x 96 dots per inch: the game plays\n"
+    "                      in a world of the screen's size / N\n"
     "  --verify            check every frame against one composed the full way\n"
     "                      (the whole desktop restored, the whole screen\n"
     "                      presented); any differing pixel ends the run\n"
@@ -52,6 +55,7 @@ struct TOptions {
   int64_t Frames = 400;
   int64_t Every = 1;
   int32_t Mana = 50;
+  int32_t Scale = 1;
   bool Verify = false;
 };
 
@@ -81,6 +85,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     opEvery,
     opGif,
     opMana,
+    opScale,
     opVerify,
     opHelp,
     opVersion
@@ -94,6 +99,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
       {"every", required_argument, nullptr, opEvery},
       {"gif", required_argument, nullptr, opGif},
       {"mana", required_argument, nullptr, opMana},
+      {"scale", required_argument, nullptr, opScale},
       {"verify", no_argument, nullptr, opVerify},
       {"help", no_argument, nullptr, opHelp},
       {"version", no_argument, nullptr, opVersion},
@@ -145,6 +151,9 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
         // The saver puts a smaller amount back to 50, which would record
         // another game than the one asked for.
         ok = ParseNumber<int32_t>(v, 5, 1000000, o.Mana);
+        break;
+      case opScale:
+        ok = ParseNumber<int32_t>(v, 1, MaxScale, o.Scale);
         break;
       case opSize: {
         const size_t x = v.find('x');
@@ -267,6 +276,8 @@ int main(int argc, char** argv) {
   // settings in the file beside the executable, the seed from the clock, a
   // window whose pixels the frames are composed in.
   env.Desktop.SetImage(desktop);
+  // The scale the saver takes from such a desktop by itself.
+  env.Desktop.Scale = o.Scale;
   env.Clock.Seed = o.Seed;
   env.Application.WindowsLendPixels = true;
   const std::string interval = "50";
@@ -288,7 +299,7 @@ int main(int argc, char** argv) {
   if (o.Verify) {
     auto copy = std::make_unique<TBitmap>(w, h);
     copy->Canvas().Draw(0, 0, desktop);
-    OpenWorld(full, std::move(copy), o.Seed);
+    OpenWorld(full, std::move(copy), o.Seed, o.Scale);
     full.ManaTotal = o.Mana;
     full.DirtyFrames = false;
   }
@@ -348,8 +359,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const TGameCounters& c = counters;
-  std::cout << "frames " << o.Frames << " at " << w << "x" << h << ", seed " << o.Seed << ", mana "
-            << o.Mana << "\n"
+  std::cout << "frames " << o.Frames << " at " << w << "x" << h
+            << (o.Scale > 1 ? ", scale " + std::to_string(o.Scale) : std::string()) << ", seed "
+            << o.Seed << ", mana " << o.Mana << "\n"
             << "enemies spawned " << c.EnemiesSpawned << ", fallen " << c.EnemiesFallen << "\n"
             << "shots fired " << c.ShotsFired << ", bombs thrown " << c.BombsThrown << ", hits "
             << c.Hits << "\n"
