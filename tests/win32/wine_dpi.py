@@ -22,14 +22,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from e2e_common import SECTION, cases_of, check, main  # noqa: E402
-from wine_e2e import DIALOG_TITLE, SAVER_WINDOW, Rig  # noqa: E402
+from wine_e2e import SAVER_WINDOW, Rig  # noqa: E402
 
 FORM = os.path.join(HERE, "..", "..", "resources", "forms", "Setting.json")
 
 
 class DpiRig(Rig):
     def __init__(self, scr, wine_run, prefix, probe):
-        super().__init__(scr, wine_run, prefix)
+        # A Japanese prefix, as the shared one is; these cases never turn
+        # Western.
+        super().__init__(scr, wine_run, prefix, prefix)
         self.probe = os.path.join(self.dir, "pg_girl_probe.exe")
         shutil.copy2(probe, self.probe)
 
@@ -124,7 +126,7 @@ def case_dialog_scales_with_its_captions_inside_their_controls(rig):
     for dpi in (96, 144, 192):
         rig.set_dpi(dpi)
         p = rig.start("/c")
-        win = rig.wait_window(p, DIALOG_TITLE, "the settings dialog")
+        win = rig.wait_window(p, rig.title("dialog"), "the settings dialog")
         time.sleep(1.0)
         geo = rig.x("xdotool", "getwindowgeometry", win)
         w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", geo).groups())
