@@ -142,8 +142,11 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
     if (shot != None && ShrinkWhole(Dpy, shot, static_cast<int32_t>(shotW),
                                     static_cast<int32_t>(shotH), Dest, Width, Height, StrideWords))
       return true;
-    if (RootReadable && ShrinkWhole(Dpy, root, static_cast<int32_t>(rootW),
-                                    static_cast<int32_t>(rootH), Dest, Width, Height, StrideWords))
+    // A preview already on the screen is part of the root's image, so that
+    // image is no longer the desktop; it goes on to the other sources.
+    if (RootReadable && !shown &&
+        ShrinkWhole(Dpy, root, static_cast<int32_t>(rootW), static_cast<int32_t>(rootH), Dest,
+                    Width, Height, StrideWords))
       return true;
   }
   if (shot != None) {

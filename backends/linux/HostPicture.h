@@ -42,8 +42,9 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 // Copies the picture for Window into Dest (Height rows of StrideWords words,
 // Width of them 0x00RRGGBB pixels): what does not come from a picture is
 // black. False when all of it is black. In a preview (IsPreviewWindow) the
-// whole screenshot, else the whole root, is scaled down smoothly to fit the
-// window, proportions kept, centred. Without RootReadable (XWayland, whose
-// root shows nothing) the root is no source.
+// whole screenshot, else the whole root while the preview is not on the
+// screen yet, is scaled down smoothly to fit the window, proportions kept,
+// centred. Without RootReadable (XWayland, whose root shows nothing) the
+// root is no source.
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
                         int32_t Height, size_t StrideWords, bool RootReadable = true);

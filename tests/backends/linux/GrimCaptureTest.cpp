@@ -17,13 +17,19 @@ namespace {
 class GrimCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::path(::testing::TempDir()) / "grim-stand-in";
-    std::filesystem::create_directories(Dir);
+    // A folder of each test's own: CTest runs the tests of this file side
+    // by side, and each writes a grim of its own.
+    std::string dir = (std::filesystem::path(::testing::TempDir()) / "grim-stand-in-XXXXXX");
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Dir = dir;
     const char* path = std::getenv("PATH");
     OldPath = path != nullptr ? path : "";
     setenv("PATH", Dir.c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", OldPath.c_str(), 1); }
+  void TearDown() override {
+    setenv("PATH", OldPath.c_str(), 1);
+    std::filesystem::remove_all(Dir);
+  }
   // A grim that runs Body (sh), its arguments in "$@".
   void Grim(const std::string& Body) {
     const std::filesystem::path f = Dir / "grim";

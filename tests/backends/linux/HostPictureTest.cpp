@@ -186,6 +186,12 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootInAPreviewThenBlack) {
   EXPECT_EQ(Wrong(px, 400, 300, Miniature(RootPixel, 400, 300), 0, 0), 0);
   // On XWayland, whose root shows nothing, the root is no source.
   EXPECT_FALSE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400, false));
+  // Once the preview is on the screen, the root's image holds its own last
+  // picture: no picture of the desktop.
+  XMapWindow(Dpy, bare);
+  XSync(Dpy, False);
+  EXPECT_FALSE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400));
+  XUnmapWindow(Dpy, bare);
 
   // A window over the whole screen would only show itself: black.
   Window cover = MakeWindow(0, 0, W, H);
