@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "backends/linux/UserFolders.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ int OpenPrivateFolder(const TGuardFolder& Folder, std::string& Why) {
         made = mkdir(Folder.Path.c_str(), 0700);
     }
     if (made != 0 && errno != EEXIST) {
-      Why = std::string("cannot be made: ") + std::strerror(errno);
+      Why = FormatText(TrTerm("cannot be made: %s"), {std::strerror(errno)});
       return -1;
     }
   }
@@ -97,17 +99,18 @@ TInstanceGuard::TInstanceGuard(const std::string& Name, const std::vector<TGuard
       close(dir);
       struct stat st {};
       if (fd < 0) {
-        why = file + ": " + (err == ELOOP ? "a symbolic link" : std::strerror(err));
+        why = file + ": " +
+              (err == ELOOP ? TrTerm("a symbolic link") : std::string(std::strerror(err)));
       } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         // Not ours, so not trusted: a lock held on it says nothing about us.
-        why = file + ": not a regular file of this user";
+        why = file + ": " + TrTerm("not a regular file of this user");
       } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         FFd = fd;
         FResult = grCreated;
       } else if (errno == EWOULDBLOCK) {
         FResult = grAlreadyExists;
       } else {
-        why = file + ": cannot be locked: " + std::strerror(errno);
+        why = file + ": " + FormatText(TrTerm("cannot be locked: %s"), {std::strerror(errno)});
       }
       if (FResult != grFailed) {
         FPath = folder.Path + "/" + file;
@@ -119,7 +122,7 @@ TInstanceGuard::TInstanceGuard(const std::string& Name, const std::vector<TGuard
     if (!FReason.empty()) FReason += "; ";
     FReason += folder.Path + ": " + why;
   }
-  if (FReason.empty()) FReason = "no folder to try";
+  if (FReason.empty()) FReason = TrTerm("no folder to try");
 }
 
 TInstanceGuard::~TInstanceGuard() {
