@@ -49,7 +49,7 @@ TRunOutcome RunWindowed(TApplicationService& App,
   // The form outlives the loop: its window and handlers are in use until
   // the loop has returned.
   App.Run();
-  return roDone;
+  return form->RunFailed() ? roFailed : roDone;
 }
 
 }  // namespace
@@ -94,6 +94,5 @@ int RunHostedSaver(const TServices& S, const TModeForms& Forms) {
   TApplicationService& app = *S.Application;
   app.Initialize();
   app.SetTitle(SaverTitle());
-  RunWindowed(app, Forms.CreateSaver);
-  return 0;
+  return RunWindowed(app, Forms.CreateSaver) == roDone ? 0 : 1;
 }

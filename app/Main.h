@@ -46,13 +46,14 @@ TModeForms DefaultModeForms();
 TModeForms DefaultModeForms(const TSaverOptions& Options);
 
 // How a run ended: roNoWindow where a windowed mode could not make its form
-// (no display, say), so that it never ran.
-enum TRunOutcome : uint8_t { roDone, roNoWindow };
+// (no display, say), so that it never ran; roFailed where its form ran and
+// failed (TForm::RunFailed), after saying why.
+enum TRunOutcome : uint8_t { roDone, roNoWindow, roFailed };
 
 // Installs Services and runs the program for Args, with the texts in the
 // user's language (ChooseTexts) for a mode that shows any. A backend whose
 // callers read the exit code (a shell, a session's saver daemon) turns
-// roNoWindow into a failure code.
+// roNoWindow and roFailed into a failure code.
 TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
                        const TModeForms& Forms);
 TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S);
@@ -63,5 +64,6 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S);
 // Installs Services, chooses the texts and runs only the saver of Forms, as
 // a guest in a host's window (a screen-saver hack): without the instance
 // guard, since a host runs one saver per screen and previews beside them.
-// Returns 0.
+// Returns 0, or 1 where the saver could not open or failed, for the host to
+// see.
 int RunHostedSaver(const TServices& S, const TModeForms& Forms);

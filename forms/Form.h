@@ -65,6 +65,9 @@ class TForm : public TComponent, public TWindowEvents {
   // Asks the window to close; OnClose runs before this returns.
   void Close();
   TNativeWindow* Window() const { return FWindow.get(); }
+  // Whether the form's run ended in a failure that it has reported (the
+  // saver out of memory, say): the program then ends with a failure code.
+  virtual bool RunFailed() const { return false; }
 
   // TWindowEvents: the native window's reports, passed to the bound handlers.
   void WindowActivate() override;

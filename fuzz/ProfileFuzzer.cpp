@@ -4,8 +4,11 @@
 //
 // A write that fails leaves the file as it was. A write that succeeds, of
 // names and a value that the file's syntax can hold as they stand, reads back
-// exactly (as text and as a number), leaves every other key's value alone, and
-// a second write of the same value leaves the file byte for byte.
+// as the platform maps it (exactly in a file of bytes; in a Unicode file as
+// the value's characters converted back to code page 932, which has more than
+// one code for some of them), as text and as a number, leaves every other
+// key's value alone, and a second write of the same value leaves the file
+// byte for byte.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "backends/ini/IniProfile.h"
+#include "backends/ini/IniProfileText.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FUZZ_CHECK(after.has_value(), "a successful write left no file");
   if (!Representable(section, key, value)) return 0;
 
-  FUZZ_CHECK(Get(file, section, key) == std::string(value), "the written value does not read back");
+  // A Unicode file holds the value's characters: it reads back in the codes
+  // the platform gives them ("ED 40" comes back as "FA 5C", the same
+  // character).
+  std::string expected(value);
+  std::u16string units;
+  if (after->rfind("\xFF\xFE", 0) == 0 && Cp932ToUtf16(value, units))
+    expected = Utf16ToCp932(units);
+  FUZZ_CHECK(Get(file, section, key) == expected, "the written value does not read back");
   // Numbers as the program writes them, plain decimal within Integer, read
   // back as written; other texts follow the platform reader's own rules
   // (prefixes, a length limit), which the case tables pin.

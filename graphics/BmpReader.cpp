@@ -6,8 +6,6 @@
 namespace {
 
 constexpr size_t FileHeaderSize = 14;
-constexpr int64_t MaxSide = 16384;
-constexpr int64_t MaxPixels = int64_t{1} << 26;
 
 uint16_t U16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -55,8 +53,7 @@ TBmpResult ReadBmp(const uint8_t* Data, size_t Size, TBitmap& Out) {
   if (planes != 1) return Fail("plane count " + std::to_string(planes) + " is not 1");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
     return Fail("unsupported bit depth " + std::to_string(bpp));
-  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide ||
-      width * height > MaxPixels)
+  if (width <= 0 || height <= 0 || !BitmapSizeFits(width, height))
     return Fail("absurd dimensions " + std::to_string(width) + " x " + std::to_string(height));
 
   size_t paletteStart = FileHeaderSize + hdrSize;

@@ -26,6 +26,19 @@ constexpr TColor PixelToColor(uint32_t p) {
   return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
+// The one limit on a picture whose size comes from outside the program (a
+// screen, a host's window, a desktop picture, an image file): 2^26 pixels,
+// 256 MiB of words (a 15360x4320 screen fits), and at most 32767 a side, the
+// most an X11 window can have. Checked before the pixels are asked for, so
+// that an absurd size is refused with a message rather than failing an
+// allocation several hundred megabytes later.
+constexpr int64_t MaxBitmapPixels = int64_t{1} << 26;
+constexpr int64_t MaxBitmapSide = 32767;
+constexpr bool BitmapSizeFits(int64_t Width, int64_t Height) {
+  return Width >= 0 && Height >= 0 && Width <= MaxBitmapSide && Height <= MaxBitmapSide &&
+         Width * Height <= MaxBitmapPixels;
+}
+
 // A rectangle; Right and Bottom are exclusive.
 struct TRect {
   int32_t Left = 0;

@@ -1,12 +1,16 @@
 #include "saver/PgSaverF.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 
+#include "base/TextFormat.h"
 #include "services/Resources.h"
+#include "services/Texts.h"
 #include "settings/Settings.h"
 
 TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
@@ -23,8 +27,10 @@ TPgSaver::TPgSaver(TComponent* Owner, const TSaverOptions& AOptions)
 }
 
 TPgSaver::~TPgSaver() {
-  // The window may still hold the pixels the frame is composed in.
-  if (FGame->BackBuffer) FGame->BackBuffer->Detach();
+  // The window may still hold the pixels the frame is composed in. Nothing
+  // shows the frame any more, so it is let go of rather than copied out
+  // (which would take a whole screen's memory, maybe the last there is).
+  if (FGame->BackBuffer) FGame->BackBuffer->SetSize(0, 0);
 }
 
 bool TPgSaver::Open(std::string& Error) {
@@ -37,8 +43,11 @@ bool TPgSaver::Open(std::string& Error) {
   classes["TGameInput"] = [](TComponent* Owner, TComponent*) {
     return std::make_unique<TGameInput>(Owner);
   };
-  return TForm::Open(std::string_view(reinterpret_cast<const char*>(d.Data), d.Size), classes,
-                     Error);
+  if (!TForm::Open(std::string_view(reinterpret_cast<const char*>(d.Data), d.Size), classes, Error))
+    return false;
+  if (FFailure.empty()) return true;
+  Error = FFailure;
+  return false;
 }
 
 void TPgSaver::Loaded() {
@@ -87,31 +96,66 @@ void TPgSaver::FormCreate(TObject*) {
   FGame->ManaTotal = v.Mana;
   ChosenScale = v.Scale;
 
-  TakeDesktop();
+  try {
+    TakeDesktop();
+  } catch (const std::bad_alloc&) {
+    Fail(OutOfMemory());
+  }
 }
 
-void TPgSaver::TakeDesktop() {
+void TPgSaver::Fail(const std::string& Why) {
+  if (!FFailure.empty()) return;
+  FFailure = Why;
+  FGame->Quit = true;
+  if (!FirstPaint) std::fprintf(stderr, "Pelgrim: %s\n", Why.c_str());
+}
+
+std::string TPgSaver::OutOfMemory() const {
+  const std::string pattern = Options.Hosted ? TrTerm("out of memory for the %sx%s window")
+                                             : TrTerm("out of memory for the %sx%s screen");
+  return FormatText(pattern,
+                    {std::to_string(DesktopRect.Width()), std::to_string(DesktopRect.Height())});
+}
+
+bool TPgSaver::TakeDesktop() {
   const TServices& s = Services();
   if (!s.Desktop->ScreenRect(DesktopRect)) DesktopRect = TRect();
-  auto desktop = std::make_unique<TBitmap>(DesktopRect.Width(), DesktopRect.Height());
+  const int32_t w = DesktopRect.Width(), h = DesktopRect.Height();
+  if (!BitmapSizeFits(w, h)) {
+    const std::string pattern =
+        Options.Hosted
+            ? TrTerm(
+                  "the window is %sx%s pixels, more than the saver draws on (%s pixels, %s a "
+                  "side)")
+            : TrTerm(
+                  "the screen is %sx%s pixels, more than the saver draws on (%s pixels, %s a "
+                  "side)");
+    Fail(FormatText(pattern, {std::to_string(w), std::to_string(h), std::to_string(MaxBitmapPixels),
+                              std::to_string(MaxBitmapSide)}));
+    return false;
+  }
+  auto desktop = std::make_unique<TBitmap>(w, h);
   s.Desktop->CopyScreen(*desktop);
   // Asked for each world: a host's window may have grown out of a preview.
   FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()));
   FGame->DirtyFrames = DirtyFramesWanted();
   SetBounds(0, 0, FGame->Background->Width(), FGame->Background->Height());
   UseWindowPixels();
+  return true;
 }
 
-void TPgSaver::Refit() {
+bool TPgSaver::Refit() {
   FRefit = false;
   auto game = std::make_unique<TGame>();
   game->Interval = FGame->Interval;
   game->ManaTotal = FGame->ManaTotal;
-  // Off the window's pixels before the old world and its back buffer go.
-  FGame->BackBuffer->Detach();
+  // Off the window's pixels before the old world and its back buffer go;
+  // the new world draws its own.
+  FGame->BackBuffer->SetSize(0, 0);
   FGame = std::move(game);
-  TakeDesktop();
+  if (!TakeDesktop()) return false;
   FGame->Start(Services().Clock->ClockSeed());
+  return true;
 }
 
 bool DirtyFramesWanted() {
@@ -137,7 +181,7 @@ void TPgSaver::UseWindowPixels() {
 
 void TPgSaver::WindowResize() {
   TForm::WindowResize();
-  if (!FGame->BackBuffer) return;
+  if (!FGame->BackBuffer || !FFailure.empty()) return;
   // A host may resize its window (a preview in a resized dialog, a screen
   // that changed its mode): the game fills the window it is in.
   if (Options.Hosted) {
@@ -147,9 +191,14 @@ void TPgSaver::WindowResize() {
       FRefit = true;
   }
   // Off the old pixels while they are still there, then onto the new ones,
-  // which hold nothing yet.
-  FGame->BackBuffer->Detach();
-  UseWindowPixels();
+  // which hold nothing yet. Messages are dispatched outside the frame loop
+  // too, so memory running out here ends the saver here.
+  try {
+    FGame->BackBuffer->Detach();
+    UseWindowPixels();
+  } catch (const std::bad_alloc&) {
+    Fail(OutOfMemory());
+  }
   FGame->FullFrame = true;
 }
 
@@ -167,16 +216,27 @@ void TPgSaver::FormPaint(TObject*) {
     return;
   }
   FirstPaint = false;
-  Present(*FGame->BackBuffer);
-  FGame->Start(Services().Clock->ClockSeed());
-  FrameLoop();
+  if (FFailure.empty()) {
+    // Any allocation of the frames (the world's records, a new world at a
+    // host's new size, the backend's pixels) may find memory gone: the
+    // saver then ends with a message, not with an abort.
+    try {
+      Present(*FGame->BackBuffer);
+      FGame->Start(Services().Clock->ClockSeed());
+      FrameLoop();
+    } catch (const std::bad_alloc&) {
+      Fail(OutOfMemory());
+    }
+  } else {
+    std::fprintf(stderr, "Pelgrim: %s\n", FFailure.c_str());
+  }
   Close();
 }
 
 void TPgSaver::FrameLoop() {
   TClockService& clock = *Services().Clock;
   for (;;) {
-    if (FRefit) Refit();
+    if (FRefit && !Refit()) break;
     const uint32_t start = clock.GetTickCount();
     const TDirtyRects& changed = FGame->RunFrame(PadKeys(*Pad));
     PresentRects(*FGame->BackBuffer, changed.Rects());
@@ -219,8 +279,9 @@ void TPgSaver::FormClick(TObject*) {
 
 void TPgSaver::FormClose(TObject*, TCloseAction&) {
   if (!Options.Hosted) Services().Application->ShowCursor(true);
-  // The window goes, and the pixels it lent with it.
-  if (FGame->BackBuffer) FGame->BackBuffer->Detach();
+  // The window goes, and the pixels it lent with it; the frame in them is
+  // not needed any more.
+  if (FGame->BackBuffer) FGame->BackBuffer->SetSize(0, 0);
   // A window closed from outside (the system, the user) while the frame loop
   // runs must end the loop too, or the process would run on unseen.
   FGame->Quit = true;

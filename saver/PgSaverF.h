@@ -70,18 +70,33 @@ class TPgSaver : public TForm {
   void Loaded() override;
   void WindowResize() override;
 
+  // A screen larger than the saver draws on (BitmapSizeFits), or memory that
+  // ran out in the frame path, ends the saver: before its window opened, as
+  // Open's error; after, with the reason on standard error and the window
+  // closed.
+  bool RunFailed() const override { return !FFailure.empty(); }
+  const std::string& Failure() const { return FFailure; }
+
  private:
   std::unique_ptr<TGame> FGame;
+  std::string FFailure;
 
   // A hosted window that changed size: the next frame starts a new world at
   // its size.
   bool FRefit = false;
 
   void FrameLoop();
-  // The desktop copy at the screen's size becomes the world's screen.
-  void TakeDesktop();
-  // A new world at the host window's new size, from a new desktop copy.
-  void Refit();
+  // The desktop copy at the screen's size becomes the world's screen; false,
+  // with the failure noted, for a screen beyond the limit, which is refused
+  // before anything of its size is made.
+  bool TakeDesktop();
+  // A new world at the host window's new size, from a new desktop copy;
+  // false as TakeDesktop.
+  bool Refit();
+  // Notes Why as the failure that ends the saver and sets Quit; said on
+  // standard error once the window is open (before, Open says it).
+  void Fail(const std::string& Why);
+  std::string OutOfMemory() const;
   // Composes the frames straight in the window's own pixels where it lends
   // them at the screen's size, else in BackBuffer's own.
   void UseWindowPixels();

@@ -7,13 +7,17 @@
 # a broken property fails the target and leaves the input beside its log.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    targets: bmp profile form cmdline
+#
+# The seconds may come anywhere among the targets (scripts/fuzz.sh profile 120).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$ROOT"
 
-secs=${1:-300}
-shift $(($# > 0 ? 1 : 0))
-targets=("$@")
+secs=300
+targets=()
+for a in "$@"; do
+  if [[ $a =~ ^[0-9]+$ ]]; then secs=$a; else targets+=("$a"); fi
+done
 [[ ${#targets[@]} -gt 0 ]] || targets=(bmp profile form cmdline)
 
 ensure_packages "${PG_PACKAGES[@]}" "${PG_CLANG_PACKAGES[@]}" || exit 1

@@ -19,12 +19,15 @@ PG_BUILD_PACKAGES=(
 PG_PACKAGE_PACKAGES=(dpkg-dev file)
 # On top of both, for the tests and the benchmarks: the Wayland tests' headless
 # compositors and their screenshot, key and idle tools; MATE's saver, with a
-# session bus of its own; the schema compiler for the wallpaper's tests.
+# session bus of its own; the schema compiler for the wallpaper's tests;
+# dbus-x11, whose dbus-launch D-Bus's autolaunch runs, so that a test can see
+# that the program never starts a session bus.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
   xscreensaver xsecurelock gifsicle fonts-dejavu-core lintian
   libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
+  dbus-x11
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
 # the README's animation, the rest takes the dialog's picture on a screen of

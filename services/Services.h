@@ -99,8 +99,17 @@ class TSystemService {
   // locale names ("ja_JP.UTF-8", "C") or language tags ("en-US").
   virtual std::vector<std::string> UserLanguages() = 0;
   // Makes the folder Path with any missing parents (private to the user
-  // where the platform has such a thing); true when it exists afterwards.
+  // where the platform has such a thing); true when it exists afterwards
+  // and, where the platform has owners of files, keeps the rule of
+  // IsPrivateFile.
   virtual bool MakeFolder(const std::filesystem::path& Path) = 0;
+  // Whether File, in a folder of this user's own such as UserConfigFolder,
+  // may be read and written as this user's: its folder, where it exists, is
+  // a real folder of this user's that no one else may write, and File, where
+  // it is a link, leads to a file in that same folder. False, with Why
+  // naming the path at fault and what is wrong with it, otherwise. A
+  // platform whose files have no such owners answers true.
+  virtual bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) = 0;
 };
 
 // ---------------------------------------------------------------- windows and events

@@ -1,9 +1,13 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "base/TextFormat.h"
 #include "services/Services.h"
+#include "services/Texts.h"
 
 const std::string SettingsSection =
     "Pelgrim\x83\x5A\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x8F\xEE\x95\xF1";
@@ -46,11 +50,48 @@ std::filesystem::path SettingsPath() {
 
 namespace {
 
+// Where one operation reads and writes: SettingsPath, unless that is the
+// per-user file and the system finds it not the user's own (a folder of
+// another user's or open to others' writes, a link planted to lead out of
+// it). Such a place is neither read nor written, since someone else could
+// choose what the settings say or where a write of them lands; the user is
+// told why.
+std::optional<std::filesystem::path> UsablePlace() {
+  TSystemService& sys = *Services().System;
+  std::filesystem::path file = SettingsPath();
+  const std::filesystem::path folder = sys.UserConfigFolder();
+  std::string why;
+  if (folder.empty() || file != UserSettingsPathIn(folder) || sys.IsPrivateFile(file, why))
+    return file;
+  std::fprintf(stderr, "Pelgrim: %s\n",
+               FormatText(TrTerm("the settings are neither read nor saved: %s"), {why}).c_str());
+  return std::nullopt;
+}
+
 // Each operation forms the path once and reads the file once for all its
 // keys: a settings file can be large, and a start should not read it twice.
+// No place reads as a missing file.
 std::vector<int32_t> ReadKeys(const std::vector<std::string>& Keys,
-                              const std::filesystem::path& File) {
-  return Services().Profile->GetProfileInts(SettingsSection, Keys, 0, File);
+                              const std::optional<std::filesystem::path>& File) {
+  if (!File) return std::vector<int32_t>(Keys.size(), 0);
+  return Services().Profile->GetProfileInts(SettingsSection, Keys, 0, *File);
+}
+
+// Once per operation whose writes failed: no settings place could be used.
+void SayNotSaved(const std::filesystem::path& File) {
+  const std::filesystem::path folder = File.parent_path();
+  std::error_code ec;
+  std::string said;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    said = FormatText(TrTerm("the settings are not saved: the folder %s cannot be made"),
+                      {folder.string()});
+  else if (Services().System->UserConfigFolder().empty())
+    said = FormatText(TrTerm("the settings are not saved: %s cannot be written, and the system "
+                             "names no configuration folder of the user's"),
+                      {File.string()});
+  else
+    said = FormatText(TrTerm("the settings are not saved: %s cannot be written"), {File.string()});
+  std::fprintf(stderr, "Pelgrim: %s\n", said.c_str());
 }
 
 // The per-user folder is made by the first write, never by a read, so that
@@ -97,9 +138,13 @@ std::filesystem::path SeedFileFor(const std::filesystem::path& File) {
   return beside;
 }
 
-std::filesystem::path ReadFileFor(const std::filesystem::path& File) {
-  std::filesystem::path seed = SeedFileFor(File);
-  return seed.empty() ? File : seed;
+// Where an operation that only reads takes its values: the seed while there
+// is one, else the place itself.
+std::optional<std::filesystem::path> ReadPlaceFor(
+    const std::optional<std::filesystem::path>& Place) {
+  if (!Place) return Place;
+  std::filesystem::path seed = SeedFileFor(*Place);
+  return seed.empty() ? *Place : seed;
 }
 
 // Before the first write of a per-user file that takes over Seed, the
@@ -118,28 +163,31 @@ void CarryOver(const std::filesystem::path& Seed, const std::filesystem::path& F
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
-  const std::filesystem::path file = SettingsPath();
-  const std::filesystem::path seed = SeedFileFor(file);
+  const std::optional<std::filesystem::path> file = UsablePlace();
+  const std::filesystem::path seed = file ? SeedFileFor(*file) : std::filesystem::path();
   std::vector<int32_t> v = ReadKeys(SaverKeys(), seed.empty() ? file : seed);
   if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
-  CarryOver(seed, file, {KeyInterval, KeySaverMana});
-  WriteKey(KeyInterval, "50", file);
-  WriteKey(KeySaverMana, "50", file);
+  if (file) {
+    CarryOver(seed, *file, {KeyInterval, KeySaverMana});
+    const bool interval = WriteKey(KeyInterval, "50", *file);
+    const bool mana = WriteKey(KeySaverMana, "50", *file);
+    if (!interval || !mana) SayNotSaved(*file);
+  }
   return {50, 50, ScaleOf(v[2])};
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys(SaverKeys(), ReadFileFor(SettingsPath()));
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), ReadPlaceFor(UsablePlace()));
   if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
   return {50, 50, ScaleOf(v[2])};
 }
 
 int32_t ReadSaverScale() {
-  return ScaleOf(ReadKeys({KeyScale}, ReadFileFor(SettingsPath()))[0]);
+  return ScaleOf(ReadKeys({KeyScale}, ReadPlaceFor(UsablePlace()))[0]);
 }
 
 TSettingsValues ReadDialogSettings() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, ReadFileFor(SettingsPath()));
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, ReadPlaceFor(UsablePlace()));
   int32_t interval = v[0];
   int32_t mana = v[1];
   if (interval < 30 || interval > 100) interval = 50;
@@ -148,14 +196,18 @@ TSettingsValues ReadDialogSettings() {
 }
 
 bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
-  const std::filesystem::path file = SettingsPath();
+  const std::optional<std::filesystem::path> place = UsablePlace();
+  if (!place) return false;
+  const std::filesystem::path& file = *place;
   // The saver reads its mana from a key of its own. Written there too, the
   // mana chosen in the dialog takes effect, and the saver's first start after
   // OK on a new file finds both of its keys and keeps the chosen interval in
   // place of resetting both to 50. The dialog's range (10..100) is within
   // what the saver accepts.
   CarryOver(SeedFileFor(file), file, {KeyInterval, KeyDialogMana, KeySaverMana});
-  return WriteKey(KeyInterval, std::to_string(Interval), file) &&
-         WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
-         WriteKey(KeySaverMana, std::to_string(Mana), file);
+  const bool written = WriteKey(KeyInterval, std::to_string(Interval), file) &&
+                       WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
+                       WriteKey(KeySaverMana, std::to_string(Mana), file);
+  if (!written) SayNotSaved(file);
+  return written;
 }

@@ -32,8 +32,14 @@ struct TSettingsValues {
 // platform's UserConfigFolder (UserSettingsPathIn), whether or not it exists
 // yet; beside the executable again when the platform names no such folder.
 // While that per-user file does not exist, the reads below take their values
-// from a file beside the executable where there is one, and the saver's
-// repair starts the per-user file from it.
+// from a file beside the executable where there is one, and the first write
+// starts the per-user file from that file's values.
+//
+// The operations below use the per-user file only where the platform finds
+// it the user's own (TSystemService::IsPrivateFile); where it is not, they
+// read it as a missing file and write nothing, and say why on standard
+// error. A write that fails says so there too, naming the file, or the
+// folder that could not be made.
 std::filesystem::path SettingsPath();
 // The executable's path with its extension (from the last dot of the file
 // name) replaced by ".INI", or ".INI" appended when the name has no dot.

@@ -283,6 +283,7 @@ bool THeadlessSystem::CanWrite(const std::filesystem::path& Path) {
 
 bool THeadlessSystem::MakeFolder(const std::filesystem::path& Path) {
   std::error_code ec;
+  if (NotPrivate.count(Path) != 0) return false;
   if (std::filesystem::is_directory(Path, ec)) return true;
   std::filesystem::path above = Path;
   while (!above.empty() && above != above.parent_path() && !std::filesystem::exists(above, ec))
@@ -290,6 +291,16 @@ bool THeadlessSystem::MakeFolder(const std::filesystem::path& Path) {
   if (!CanWrite(above)) return false;
   if (!std::filesystem::create_directories(Path, ec)) return false;
   ++FoldersMade;
+  return true;
+}
+
+bool THeadlessSystem::IsPrivateFile(const std::filesystem::path& File, std::string& Why) {
+  for (const std::filesystem::path& p : {File.parent_path(), File}) {
+    auto it = NotPrivate.find(p);
+    if (it == NotPrivate.end()) continue;
+    Why = p.string() + ": " + it->second;
+    return false;
+  }
   return true;
 }
 

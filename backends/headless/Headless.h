@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -57,8 +58,11 @@ class THeadlessSystem : public TSystemService {
   // True for an existing path that is not listed in ReadOnly.
   bool CanWrite(const std::filesystem::path& Path) override;
   // Makes the folders for real, unless the nearest existing folder above
-  // Path is one that CanWrite refuses.
+  // Path is one that CanWrite refuses; false for a folder in NotPrivate.
   bool MakeFolder(const std::filesystem::path& Path) override;
+  // False, with Why, for a file listed in NotPrivate or one in a listed
+  // folder.
+  bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) override;
   std::vector<std::string> UserLanguages() override { return Languages; }
 
   std::filesystem::path Executable;
@@ -67,7 +71,9 @@ class THeadlessSystem : public TSystemService {
   std::vector<std::string> Languages{"C"};
   std::filesystem::path UserFolder;
   std::set<std::filesystem::path> ReadOnly;  // files and folders this process cannot write
-  int32_t FoldersMade = 0;                   // MakeFolder calls that made something
+  // Files and folders that are not this user's own, each with its Why.
+  std::map<std::filesystem::path, std::string> NotPrivate;
+  int32_t FoldersMade = 0;  // MakeFolder calls that made something
 };
 
 // A scripted message for the main window.

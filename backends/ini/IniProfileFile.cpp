@@ -15,6 +15,9 @@
 #include <cerrno>
 #endif
 
+#include "base/TextFormat.h"
+#include "services/Texts.h"
+
 namespace fs = std::filesystem;
 
 TIniLoad LoadIniFile(const fs::path& File, TIniFileText& Text) {
@@ -143,19 +146,35 @@ void SyncFolder(const fs::path& Folder) {
 
 }  // namespace
 
-bool ReplaceIniFile(const fs::path& File, std::initializer_list<std::string_view> Pieces) {
+bool IniWriteTarget(const fs::path& File, fs::path& Target, std::string& Why) {
   std::error_code ec;
-  fs::path target = File;
-  if (fs::is_symlink(File, ec)) {
-    target = fs::canonical(File, ec);
-    if (ec) return false;
+  Target = File;
+  if (!fs::is_symlink(File, ec)) return true;
+  const fs::path real = fs::canonical(File, ec);
+  if (ec) {
+    Why = TrTerm("a symbolic link that leads to no file");
+    return false;
   }
+  const fs::path folder = fs::canonical(File.parent_path().empty() ? "." : File.parent_path(), ec);
+  if (ec || real.parent_path() != folder) {
+    Why = FormatText(TrTerm("a symbolic link to %s, outside its folder"), {real.string()});
+    return false;
+  }
+  Target = real;
+  return true;
+}
+
+bool ReplaceIniFile(const fs::path& File, std::initializer_list<std::string_view> Pieces) {
+  fs::path target;
+  std::string why;
+  if (!IniWriteTarget(File, target, why)) return false;
   // First, so that on a full disk the space they hold is there for this
   // write.
   RemoveOldLeftovers(target);
   fs::path temp = target;
   temp += ".tmp";
 #ifdef _WIN32
+  std::error_code ec;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -25,10 +25,19 @@ struct TIniFileText {
 // permission, too large for memory).
 TIniLoad LoadIniFile(const std::filesystem::path& File, TIniFileText& Text);
 
-// Replaces File (or, through a symbolic link, the file it names) by the
-// Pieces one after the other, written under the name File + ".tmp" and
-// renamed over it; leftovers of killed writes of older versions (File +
+// Where a write of File lands: File itself, or the file that a symbolic
+// link there leads to, provided that lies in the link's own folder. False,
+// with Why, for a link that leads out of its folder (a link planted in a
+// settings folder must not have the write change a file elsewhere) or to
+// nothing.
+bool IniWriteTarget(const std::filesystem::path& File, std::filesystem::path& Target,
+                    std::string& Why);
+
+// Replaces File (or, through a symbolic link, the file IniWriteTarget names)
+// by the Pieces one after the other, written under the name File + ".tmp"
+// and renamed over it; leftovers of killed writes of older versions (File +
 // ".tmp" + digits) are removed first. False, with File unchanged, on any
-// failure; the folder must exist.
+// failure, a link that leads out of its folder included; the folder must
+// exist.
 bool ReplaceIniFile(const std::filesystem::path& File,
                     std::initializer_list<std::string_view> Pieces);

@@ -125,6 +125,14 @@ bool THostWindow::Open(std::string& Error) {
 }
 
 bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
+  // A window larger than any picture of the saver's gets no image: the form
+  // refuses that size itself, with its message, and ends.
+  if (!BitmapSizeFits(Width, Height)) {
+    FOldImage = std::move(FImage);
+    FWidth = Width;
+    FHeight = Height;
+    return true;
+  }
   Visual* visual = static_cast<Visual*>(FVisual);
   auto img = std::make_unique<TImage>(FDpy);
   if (FShmUsable) {

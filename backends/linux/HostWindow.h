@@ -51,6 +51,8 @@ class THostWindow : public TLinuxWindow {
 
  private:
   struct TImage;
+  // The window's image at its new size; none for a size beyond
+  // BitmapSizeFits. False when none could be made.
   bool MakeImage(int32_t Width, int32_t Height);
   void Release();
   bool Gone() const;

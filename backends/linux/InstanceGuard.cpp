@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/linux/UserFolders.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
+
 namespace {
 
 // An absolute path from the environment, else "".
@@ -22,15 +26,9 @@ std::string EnvPath(const char* Variable) {
   return (v != nullptr && v[0] == '/') ? v : "";
 }
 
-std::string Octal(mode_t Mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(Mode & 07777));
-  return s;
-}
-
-// Opens Folder as a directory descriptor when it is this user's own: a real
-// directory, owned by us, writable by nobody else (a folder we make must not
-// even be readable by others). Otherwise -1, with Why.
+// Makes the folder where it is to be made, then opens it by the rule for
+// folders of this user's own files; one made here must not even be readable
+// by others. Otherwise -1, with Why.
 int OpenPrivateFolder(const TGuardFolder& Folder, std::string& Why) {
   if (Folder.Create) {
     int made = mkdir(Folder.Path.c_str(), 0700);
@@ -40,31 +38,11 @@ int OpenPrivateFolder(const TGuardFolder& Folder, std::string& Why) {
         made = mkdir(Folder.Path.c_str(), 0700);
     }
     if (made != 0 && errno != EEXIST) {
-      Why = std::string("cannot be made: ") + std::strerror(errno);
+      Why = FormatText(TrTerm("cannot be made: %s"), {std::strerror(errno)});
       return -1;
     }
   }
-  // With O_NOFOLLOW a symbolic link is either refused or opened as the link
-  // itself; the type check below turns both away.
-  const int fd = open(Folder.Path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    Why = std::strerror(errno);
-    return -1;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    Why = std::strerror(errno);
-  } else if (!S_ISDIR(st.st_mode)) {
-    Why = S_ISLNK(st.st_mode) ? "a symbolic link" : "not a directory";
-  } else if (st.st_uid != geteuid()) {
-    Why = "owned by user " + std::to_string(st.st_uid);
-  } else if ((st.st_mode & (Folder.Create ? 077 : 022)) != 0) {
-    Why = "open to other users (mode " + Octal(st.st_mode) + ")";
-  } else {
-    return fd;
-  }
-  close(fd);
-  return -1;
+  return OpenOwnFolder(Folder.Path, Folder.Create, Why);
 }
 
 }  // namespace
@@ -121,17 +99,18 @@ TInstanceGuard::TInstanceGuard(const std::string& Name, const std::vector<TGuard
       close(dir);
       struct stat st {};
       if (fd < 0) {
-        why = file + ": " + (err == ELOOP ? "a symbolic link" : std::strerror(err));
+        why = file + ": " +
+              (err == ELOOP ? TrTerm("a symbolic link") : std::string(std::strerror(err)));
       } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         // Not ours, so not trusted: a lock held on it says nothing about us.
-        why = file + ": not a regular file of this user";
+        why = file + ": " + TrTerm("not a regular file of this user");
       } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         FFd = fd;
         FResult = grCreated;
       } else if (errno == EWOULDBLOCK) {
         FResult = grAlreadyExists;
       } else {
-        why = file + ": cannot be locked: " + std::strerror(errno);
+        why = file + ": " + FormatText(TrTerm("cannot be locked: %s"), {std::strerror(errno)});
       }
       if (FResult != grFailed) {
         FPath = folder.Path + "/" + file;
@@ -143,7 +122,7 @@ TInstanceGuard::TInstanceGuard(const std::string& Name, const std::vector<TGuard
     if (!FReason.empty()) FReason += "; ";
     FReason += folder.Path + ": " + why;
   }
-  if (FReason.empty()) FReason = "no folder to try";
+  if (FReason.empty()) FReason = TrTerm("no folder to try");
 }
 
 TInstanceGuard::~TInstanceGuard() {

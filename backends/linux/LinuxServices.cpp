@@ -64,6 +64,10 @@ bool TLinuxSystem::MakeFolder(const std::filesystem::path& Path) {
   return MakePrivateFolder(Path);
 }
 
+bool TLinuxSystem::IsPrivateFile(const std::filesystem::path& File, std::string& Why) {
+  return IsPrivateFilePath(File, Why);
+}
+
 std::vector<std::string> TLinuxSystem::UserLanguages() {
   return PosixLocales(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                       std::getenv("LANG"));

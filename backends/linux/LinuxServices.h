@@ -37,6 +37,7 @@ class TLinuxSystem : public TSystemService {
   std::filesystem::path UserConfigFolder() override;
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
+  bool IsPrivateFile(const std::filesystem::path& File, std::string& Why) override;
   // From LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as gettext reads them.
   std::vector<std::string> UserLanguages() override;
 };

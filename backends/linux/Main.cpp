@@ -13,6 +13,7 @@
 #include "app/Main.h"
 #include "backends/linux/GtkFormWindow.h"
 #include "backends/linux/LinuxServices.h"
+#include "backends/linux/SessionBus.h"
 #include "base/TextFormat.h"
 #include "saver/PgSaverF.h"
 #include "services/Texts.h"
@@ -40,6 +41,8 @@ bool HackWindow(const TCommandLine& Line, uint32_t& Id, std::string& Error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any library can go looking for a session bus.
+  KeepToTheSessionBus();
   TLinuxServices services;
   // Help and the faults below are written in the user's language already.
   const TServices table = services.Table();
@@ -87,5 +90,5 @@ int main(int argc, char** argv) {
   // shell or the session that started it, after the form's own message.
   const TRunOutcome outcome =
       RunProgram(line.Switches, services.Table(), DefaultModeForms(options));
-  return outcome == roNoWindow ? 1 : 0;
+  return outcome == roDone ? 0 : 1;
 }

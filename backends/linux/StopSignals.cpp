@@ -35,6 +35,8 @@ void CatchStopSignals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  // A terminal that closes, or a host that hangs up on its hack.
+  sigaction(SIGHUP, &sa, nullptr);
 }
 
 bool StopRequested() {

@@ -13,11 +13,10 @@
 #include <iterator>
 #include <limits>
 
+#include "graphics/Graphics.h"
+
 namespace {
 
-// Pictures larger than this are not decoded: a wallpaper is a few screens
-// at most, and a file of that size is a mistake or an attack on memory.
-constexpr int64_t MaxPixels = int64_t{1} << 26;  // 67 million, 8192 x 8192
 constexpr std::streamsize MaxXmlBytes = 1 << 20;
 
 struct TDesktopKeys {
@@ -331,8 +330,11 @@ bool LoadCovering(const std::string& File, uint32_t* Dest, int32_t Width, int32_
     if (file.empty() || EndsWith(file, ".xml")) return false;
   }
   gint w = 0, h = 0;
+  // A picture beyond the limit on outside sizes is not decoded: a wallpaper
+  // is a few screens at most, and a file of that size is a mistake or an
+  // attack on memory.
   if (gdk_pixbuf_get_file_info(file.c_str(), &w, &h) == nullptr || w <= 0 || h <= 0 ||
-      int64_t{w} * h > MaxPixels)
+      !BitmapSizeFits(w, h))
     return false;
   // A picture larger than the screen is decoded straight at the size that
   // covers it, where the format can help it; a smaller one at its own size,

@@ -42,6 +42,9 @@ class TWin32System : public TSystemService {
   std::filesystem::path UserConfigFolder() override;
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
+  // The roaming application data folder is the user's by its access list,
+  // which the profile functions are left to honour.
+  bool IsPrivateFile(const std::filesystem::path&, std::string&) override { return true; }
   // The user's interface language as a tag ("ja-JP").
   std::vector<std::string> UserLanguages() override;
 };

@@ -8,6 +8,7 @@ and looks at the screen through xprobe.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -198,6 +199,81 @@ def case_settings_used_as_read(rig):
     rig.x("xdotool", "key", "q")
     rig.ends(p)
     check(fast > slow, "50 ms frames changed the screen %d times, 500 ms %d times" % (fast, slow))
+
+
+BUS_PROGRAMS = ("dbus-launch", "dbus-daemon", "at-spi-bus-launcher")
+
+
+def bus_processes(display):
+    """The D-Bus helpers now running that were started on this display (the
+    libraries' autolaunch hands it down to them), by process id."""
+    found = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/comm" % pid) as f:
+                name = f.read().strip()
+            if name not in BUS_PROGRAMS:
+                continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("DISPLAY=" + display).encode() in env:
+            found[int(pid)] = name
+    return found
+
+
+def children(pid):
+    kids = []
+    for d in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % d) as f:
+                if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                    kids.append(int(d))
+        except (OSError, ValueError, IndexError):
+            pass
+    return kids
+
+
+def case_no_session_bus_of_its_own(rig):
+    """With no session bus named in the environment, neither the saver, nor
+    the dialog (GTK, with its accessibility bridge), nor the hack starts
+    one: no child of the program, and no D-Bus helper on this display,
+    during the run or after it."""
+    from hack import Host  # noqa: E402 (hack.py builds on this file)
+    rig.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    rig.env.pop("NO_AT_BRIDGE", None)
+    display = rig.env["DISPLAY"]
+    host = Host(rig, "400x300+0+0", shot=False)
+    # A bus that something else started on this private display earlier
+    # (a test's SDL or GTK) would be found and used in place of a new one,
+    # hiding the fault: it goes first.
+    for pid in bus_processes(display):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    time.sleep(0.2)
+    left = bus_processes(display)
+    for what, args in (("the saver", ["/S"]), ("the dialog", ["/C"]),
+                       ("the hack", ["--window-id", host.id])):
+        p = rig.start(*args)
+        deadline = time.time() + 1.5  # the first frames, with their joystick polls
+        while time.time() < deadline:
+            check(p.poll() is None, "%s ended: %r" % (what, rig.output(p)))
+            kids = children(p.pid)
+            check(not kids, "%s started processes %r" % (what, kids))
+            time.sleep(0.1)
+        p.terminate()
+        p.wait(timeout=rig.END)
+        time.sleep(0.5)
+        new = {k: v for k, v in bus_processes(display).items() if k not in left}
+        for pid in new:  # this test's to end, so that the next case starts clean
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        check(not new, "%s left D-Bus helpers running: %r" % (what, new))
 
 
 # The options of the drivers that start the program on this rig.

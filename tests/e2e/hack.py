@@ -8,6 +8,7 @@ folder (build/tests/e2e/hack_*.png).
     hack.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -87,6 +88,15 @@ class HackRig(Rig):
             if env:
                 self.env = saved
 
+    def hack_in_memory(self, limit, *args):
+        """The hack with its address space limited to limit bytes."""
+        def cap():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        p = subprocess.Popen([self.exe, *args], env=self.env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=cap)
+        self.procs.append(p)
+        return p
+
     def ends_with(self, p, code=0, within=5.0):
         try:
             got = p.wait(timeout=within)
@@ -153,6 +163,14 @@ def case_two_at_once(rig):
     right.wait_for_picture(b)
     b.send_signal(signal.SIGTERM)
     rig.ends_with(b, 0)
+
+
+def case_hangup_ends_it_as_a_stop_does(rig):
+    host = Host(rig, "400x300+0+0")
+    p = rig.hack("--window-id", host.id)
+    host.wait_for_picture(p)
+    p.send_signal(signal.SIGHUP)
+    rig.ends_with(p, 0)
 
 
 def keyfile_naming(rig, wallpaper):
@@ -223,6 +241,33 @@ def case_bad_values_are_refused(rig):
         check(not r.stdout, "%s: printed %r" % (what, r.stdout))
     check(rig.windows() == base, "a refused start showed a window")
     check(not os.path.exists(rig.ini), "a refused start wrote a settings file")
+
+
+def case_huge_window_ends_with_a_message(rig):
+    """A host window larger than the saver draws on, at the start or after a
+    resize, and one within the limit that the memory does not hold, each end
+    the hack with exit code 1 and a message, not an abort."""
+    roomy, tight = 6000000 * 1024, 600 * 1024 * 1024
+    too_large = "Pelgrim: the window is 32767x32767 pixels, more than the saver draws on"
+    cases = [
+        ("32767x32767 from the start", "32767x32767+0+0", None, roomy, too_large),
+        ("400x300 grown to 32767x32767", "400x300+0+0", "resize 32767 32767", roomy, too_large),
+        ("8192x8192 in too little memory", "8192x8192+0+0", None, tight,
+         "Pelgrim: out of memory for the 8192x8192 window"),
+    ]
+    for what, geometry, then, limit, message in cases:
+        host = Host(rig, geometry, shot=False)
+        p = rig.hack_in_memory(limit, "--window-id", host.id)
+        if then:
+            rig.still_runs(p, 1.0)
+            host.tell(then)
+        try:
+            code = p.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the hack did not end" % what)
+        said = rig.output(p)
+        check(code == 1 and message in said, "%s: exit code %d, said %r" % (what, code, said))
+        host.tell("destroy")
 
 
 if __name__ == "__main__":

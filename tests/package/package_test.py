@@ -10,6 +10,7 @@ XScreenSaver and xsecurelock as nobody, set up as the README says.
                          --probe build/tests/e2e/xprobe
 """
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -22,8 +23,8 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import (Failure, ProcessRig, banded_wallpaper, cases_of, check,  # noqa: E402
-                        main, read_settings, shows_wallpaper)
+from e2e_common import (SECTION, Failure, ProcessRig, banded_wallpaper, cases_of,  # noqa: E402
+                        check, main, read_settings, shows_wallpaper)
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
 from hack import SHOWN, SPRITES, Host  # noqa: E402
 
@@ -372,6 +373,81 @@ def case_settings_nowhere_to_write(rig):
     d.click(CANCEL)
     rig.ends(d.p)
     check(not os.listdir(home), "something was written: %r" % os.listdir(home))
+
+
+def tree_state(top):
+    """Every file, folder and link under top with its mode, owner and bytes
+    or link target, to tell that nothing changed."""
+    state = {}
+    for d, dirs, files in os.walk(top):
+        for name in dirs + files:
+            path = os.path.join(d, name)
+            st = os.lstat(path)
+            if os.path.islink(path):
+                what = "-> " + os.readlink(path)
+            elif os.path.isfile(path):
+                with open(path, "rb") as f:
+                    what = f.read()
+            else:
+                what = "folder"
+            state[os.path.relpath(path, top)] = (st.st_mode, st.st_uid, what)
+    return state
+
+
+def case_settings_folder_refused(rig):
+    """The per-user folder is used only when it is the user's own and closed
+    to others' writes, and its file is never written through a link out of
+    it; anything else is refused with a message naming the path."""
+    rig.install()
+    nobody = pwd.getpwnam("nobody").pw_uid
+    repair = ("[%s]\r\nINTERVAL=0\r\n" % SECTION).encode("cp932")
+    victim = b"important"
+    # (what, owner of the folder, its mode, a link in place of the file,
+    # the message's end, or None where the folder is used)
+    cases = [
+        ("another user's folder open to all", "root", 0o777, False,
+         ": owned by user 0, not by this user"),
+        ("the user's own folder open to all", "nobody", 0o777, False,
+         ": writable by other users (mode 0777)"),
+        ("a link planted to a file of the user's", "nobody", 0o700, True,
+         ": a symbolic link to %s, outside its folder"),
+        ("the user's own private folder", "nobody", 0o700, False, None),
+    ]
+    for i, (what, owner, mode, link, message) in enumerate(cases):
+        home = rig.folder("home-%d" % i, "nobody")
+        rig.as_nobody(home)
+        config = os.path.join(home, ".config")
+        os.mkdir(config, 0o755)
+        shutil.chown(config, "nobody")
+        folder = os.path.join(config, "pelgrim-saver")
+        os.mkdir(folder)
+        os.chmod(folder, mode)
+        ini = os.path.join(folder, "pelgrim-saver.INI")
+        target = os.path.join(home, "victim.txt")
+        with open(target if link else ini, "wb") as f:
+            f.write(victim if link else repair)
+        shutil.chown(target if link else ini, owner)
+        shutil.chown(folder, owner)
+        if link:
+            os.symlink(target, ini)
+            os.lchown(ini, nobody, -1)
+        before = tree_state(home)
+        saver = rig.start("/S")
+        rig.window(saver, SAVER_TITLE)
+        rig.x("xdotool", "key", "q")
+        code = saver.wait(timeout=rig.END)
+        said = rig.output(saver)
+        check(code == 0, "%s: exit code %d, output %r" % (what, code, said))
+        if message is None:
+            s = read_settings(ini)
+            check(s.get("INTERVAL") == "50" and s.get("マナ") == "50", "%s: holds %r" % (what, s))
+            check("Pelgrim:" not in said, "%s: said %r" % (what, said))
+            continue
+        at_fault = ini if link else folder
+        expected = ("Pelgrim: the settings are neither read nor saved: " + at_fault +
+                    (message % target if link else message))
+        check(expected in said, "%s: said %r, not %r" % (what, said, expected))
+        check(tree_state(home) == before, "%s: files changed" % what)
 
 
 def case_lintian_finds_nothing(rig):

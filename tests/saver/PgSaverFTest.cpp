@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <optional>
 
 #include "app/Main.h"
@@ -515,6 +516,84 @@ TEST_F(PgSaverFTest, HostedWorldFollowsTheWindowsSize) {
     for (int32_t x = 0; x < screen.Width(); ++x)
       ASSERT_NE(screen.ScanLine(y)[x], THeadlessWindow::FreshPixel) << x << "," << y;
   EXPECT_EQ(g.Counters.Ticks, 5) << "a new world, ticking from the resize on";
+}
+
+// A screen or host window beyond the one limit on outside sizes is refused
+// before a bitmap of its size is made, with a message naming its size: at
+// the start the saver does not open; a host window that grows beyond it
+// ends the hosted saver, which fails its run.
+TEST_F(PgSaverFTest, ScreensBeyondTheLimitAreRefusedBeforeTheirPixelsAreMade) {
+  EXPECT_TRUE(BitmapSizeFits(15360, 4320));
+  EXPECT_TRUE(BitmapSizeFits(8192, 8192));
+  const struct { int32_t W, H; } beyond[] = {{8193, 8192}, {32768, 1}, {32767, 32767}};
+  for (const auto& b : beyond) {
+    for (bool hosted : {false, true}) {
+      THeadlessServices env;
+      env.Desktop.ScreenW = b.W;
+      env.Desktop.ScreenH = b.H;
+      TSaverOptions o;
+      o.Hosted = hosted;
+      TTestSaver saver(env, o);
+      std::string error;
+      EXPECT_FALSE(saver.Open(error));
+      EXPECT_EQ(error, std::string(hosted ? "the window is " : "the screen is ") +
+                           std::to_string(b.W) + "x" + std::to_string(b.H) +
+                           " pixels, more than the saver draws on (67108864 pixels, 32767 a side)");
+      EXPECT_EQ(env.Desktop.Copies, 0) << "nothing was copied at that size";
+      EXPECT_FALSE(saver.Game().Background) << b.W << "x" << b.H;
+    }
+  }
+
+  Env.Install();
+  Env.Application.WindowsLendPixels = true;
+  Open(Hosted());
+  Saver->AfterFrame = [&](size_t f) {
+    if (f == 3)
+      Env.Application.Post(THeadlessMessage::Run([&] {
+        Env.Desktop.ScreenW = Env.Desktop.ScreenH = 32767;
+        Window().Resize(170, 130);  // what the window lends stays small here
+      }));
+  };
+  testing::internal::CaptureStderr();
+  Env.Application.PostAfter(1000, CloseMessage());
+  Env.Application.Run();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pelgrim: the window is 32767x32767 pixels, more than the saver draws on (67108864 "
+            "pixels, 32767 a side)\n");
+  EXPECT_EQ(Saver->Frames.size(), 4u) << "no frame after the resize";
+  EXPECT_TRUE(Saver->RunFailed());
+  EXPECT_TRUE(Window().Closed);
+}
+
+// Memory that runs out anywhere in the frames (here where the backend
+// presents) ends the saver as a key would, cursor given back, with a
+// message and a failed run instead of an abort.
+TEST(PgSaverRunTest, MemoryRunningOutInTheFramesEndsTheSaverWithAMessage) {
+  for (bool hosted : {false, true}) {
+    THeadlessServices env;
+    TBitmap desktop;
+    FillPattern(desktop, 320, 240);
+    env.Desktop.SetImage(desktop);
+    int presents = 0;
+    env.Application.OnPresent = [&](THeadlessWindow&, const TBitmap&, std::span<const TRect>) {
+      if (++presents == 6) throw std::bad_alloc();
+    };
+    env.Application.PostAfter(3000, CloseMessage());
+    TSaverOptions o;
+    o.Hosted = hosted;
+    testing::internal::CaptureStderr();
+    if (hosted)
+      EXPECT_EQ(RunHostedSaver(env.Table(), DefaultModeForms(o)), 1);
+    else
+      EXPECT_EQ(RunProgram({"/S"}, env.Table(), DefaultModeForms(o)), roFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Pelgrim: out of memory for the 320x240 ") +
+                  (hosted ? "window" : "screen") + "\n");
+    EXPECT_EQ(presents, 6) << "no frame after it";
+    EXPECT_LT(env.Clock.Elapsed, 3000u) << "ended at once, not by the close";
+    EXPECT_EQ(env.Application.CursorCount, 0);
+    EXPECT_EQ(env.Application.MainWindow, nullptr);
+  }
 }
 
 // The game's scale: the user's (the option, else the file's key) where given,

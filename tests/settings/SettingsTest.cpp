@@ -394,12 +394,68 @@ TEST_F(InstalledSettingsTest, PerUserFileStartsFromTheFileBesideTheProgram) {
 
 TEST_F(InstalledSettingsTest, NoPlaceToWriteIsReported) {
   Env.System.ReadOnly.insert(Env.Folder);  // the per-user folder cannot be made
+  const std::string said = "Pelgrim: the settings are not saved: the folder " +
+                           User().parent_path().string() + " cannot be made\n";
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(WriteDialogSettings(80, 30));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
   EXPECT_FALSE(fs::exists(User()));
-  // The saver still runs with the repaired values.
+  // The saver still runs with the repaired values, and says the same once.
+  testing::internal::CaptureStderr();
   TSettingsValues v = ReadSaverSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
   EXPECT_EQ(v.Interval, 50);
   EXPECT_EQ(v.Mana, 50);
+  // A folder that exists but a file that cannot be written.
+  Env.System.ReadOnly.erase(Env.Folder);
+  fs::create_directories(User().parent_path());
+  fs::create_directory(User());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteDialogSettings(80, 30));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pelgrim: the settings are not saved: " + User().string() + " cannot be written\n");
+  // No configuration folder at all: the file beside the executable is the
+  // only place, and it takes no writes.
+  Env.System.UserFolder.clear();
+  fs::create_directory(Env.Folder / "system" / "Pelgrim.INI");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteDialogSettings(80, 30));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Pelgrim: the settings are not saved: " + Ini().string() +
+                " cannot be written, and the system names no configuration folder of the user's\n");
+}
+
+TEST_F(InstalledSettingsTest, PerUserFileThatIsNotTheUsersOwnIsNeitherReadNorWritten) {
+  // Values the saver would use as they stand, were the file read.
+  const std::string kept = Section + "INTERVAL=500\r\n" + Mana + "=7\r\n" + DialogMana + "=70\r\n";
+  fs::create_directories(User().parent_path());
+  Put(kept);
+  const struct {
+    fs::path Refused;  // the folder or the file itself
+    std::string Why;
+  } cases[] = {
+      {User().parent_path(), "owned by user 1000, not by this user"},
+      {User(), "a symbolic link to /home/u/victim.txt, outside its folder"},
+  };
+  for (const auto& c : cases) {
+    Env.System.NotPrivate = {{c.Refused, c.Why}};
+    const std::string said =
+        "Pelgrim: the settings are neither read nor saved: " + c.Refused.string() + ": " + c.Why;
+    testing::internal::CaptureStderr();
+    const TSettingsValues saver = ReadSaverSettings();
+    const TSettingsValues dialog = ReadDialogSettings();
+    const bool written = WriteDialogSettings(80, 30);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saver.Interval, 50) << c.Why;
+    EXPECT_EQ(saver.Mana, 50) << c.Why;
+    EXPECT_EQ(dialog.Mana, 50) << c.Why;
+    EXPECT_FALSE(written) << c.Why;
+    EXPECT_EQ(Get(), kept) << c.Why;
+    EXPECT_EQ(out, said + "\n" + said + "\n" + said + "\n") << "once per operation";
+  }
+  // The same folder made the user's own again is used as before.
+  Env.System.NotPrivate.clear();
+  EXPECT_EQ(ReadSaverSettings().Interval, 500);
 }
 
 }  // namespace

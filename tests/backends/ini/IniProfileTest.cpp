@@ -20,6 +20,7 @@
 #endif
 
 #include "backends/headless/Headless.h"
+#include "backends/ini/IniProfileFile.h"
 #include "tests/services/ProfileCases.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +147,53 @@ TEST_F(IniProfileTest, WritesThroughASymlinkToItsTarget) {
   EXPECT_TRUE(IniWriteString(link, "S", "K", "50"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Get(), "[S]\r\nA=1\r\nK=50\r\n");
+}
+
+TEST_F(IniProfileTest, NeverWritesThroughALinkThatLeadsOutOfItsFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows run-time makes no symbolic links";
+#endif
+  // A settings folder with links planted in it, and a file of the user's
+  // beside that folder.
+  const fs::path folder = Env.Folder / "pelgrim-saver";
+  fs::create_directory(folder);
+  const fs::path victim = Env.Folder / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  fs::create_directory(Env.Folder / "other");
+  fs::create_symlink(victim, folder / "hop.INI");
+  const struct {
+    const char* What;
+    fs::path Target;  // what the link in the folder names
+  } cases[] = {
+      {"a link to a file beside the folder", victim},
+      {"a relative link up and out", fs::path("..") / "victim.txt"},
+      {"a link to a link in the folder that leads out", "hop.INI"},
+      {"a link to a folder elsewhere's file", Env.Folder / "other" / "new.INI"},
+      {"a link to nothing", folder / "missing.INI"},
+  };
+  const fs::path link = folder / "P.INI";
+  for (const auto& c : cases) {
+    fs::remove(link);
+    fs::create_symlink(c.Target, link);
+    fs::path target;
+    std::string why;
+    EXPECT_FALSE(IniWriteTarget(link, target, why)) << c.What;
+    EXPECT_NE(why.find("symbolic link"), std::string::npos) << c.What << ": " << why;
+    EXPECT_FALSE(IniWriteString(link, "S", "K", "50")) << c.What;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.What;
+  }
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "precious");
+  EXPECT_FALSE(fs::exists(Env.Folder / "other" / "new.INI"));
+  EXPECT_FALSE(fs::exists(folder / "missing.INI"));
+  // The one that leads out names where it leads.
+  fs::path target;
+  std::string why;
+  fs::remove(link);
+  fs::create_symlink(victim, link);
+  IniWriteTarget(link, target, why);
+  EXPECT_NE(why.find(victim.string()), std::string::npos) << why;
 }
 
 TEST_F(IniProfileTest, WriteThenReadRoundTrip) {
