@@ -3,7 +3,8 @@
 # in the 32-bit prefix PREFIX, creating that prefix on first use. Parallel
 # callers wait on a lock so that the prefix is initialised exactly once.
 set -euo pipefail
-prefix=$1; shift
+# Wine takes only an absolute prefix.
+prefix=$(realpath -m "$1"); shift
 export WINEPREFIX=$prefix WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko prompts: the tests need neither.

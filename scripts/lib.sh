@@ -25,7 +25,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock gifsicle fonts-dejavu-core
+  xscreensaver xsecurelock gifsicle fonts-dejavu-core lintian
   libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
   dbus-x11
 )
@@ -35,8 +35,11 @@ PG_TEST_PACKAGES=(
 PG_PICTURE_PACKAGES=(gifsicle xvfb xdotool imagemagick python3)
 # Everything scripts/test.sh needs for the Linux build and its tests.
 PG_PACKAGES=("${PG_BUILD_PACKAGES[@]}" "${PG_PACKAGE_PACKAGES[@]}" "${PG_TEST_PACKAGES[@]}")
-# Packages of the Windows cross build and its tests under Wine (i386).
-PG_WIN32_PACKAGES=(mingw-w64 wine wine32:i386 python3 locales)
+# Packages of the Windows cross build and its downloads (ImageMagick draws
+# the icon, NSIS makes the installer): what scripts/package.sh adds.
+PG_WIN32_BUILD_PACKAGES=(mingw-w64 imagemagick nsis)
+# With its tests under Wine (i386).
+PG_WIN32_PACKAGES=("${PG_WIN32_BUILD_PACKAGES[@]}" wine wine32:i386 python3 locales)
 # clang++ for the second compiler's build, with its sanitizer and libFuzzer
 # run-time libraries for the fuzz targets, and the tree's formatter and
 # linter (.clang-format, .clang-tidy).

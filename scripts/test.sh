@@ -76,10 +76,12 @@ run_suite() {
   fi
 }
 
-# The Debian package, which the package tests in build/ install and run.
-echo "== Debian package (scripts/package.sh)"
+# The downloads: the Debian package, which the package tests in build/
+# install and run, and the Windows zip and installer, which the Windows
+# suite tests.
+echo "== the downloads (scripts/package.sh)"
 if "$ROOT/scripts/package.sh" >"$ROOT/build/package.log" 2>&1; then
-  echo "   $(tail -1 "$ROOT/build/package.log")"
+  tail -3 "$ROOT/build/package.log" | sed 's/^/   /'
 else
   echo "   failed (see $ROOT/build/package.log)"
   failed=$((failed + 1))

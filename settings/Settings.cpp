@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -123,13 +124,51 @@ const std::vector<std::string>& SaverKeys() {
   return keys;
 }
 
+// A file beside the executable that cannot be written or replaced (its
+// folder read-only) still holds the user's settings. While the per-user file
+// that takes its place does not exist yet, they are read from it, and the
+// per-user file starts from them: moving to the per-user file never resets
+// the settings. Empty where File is that file itself, or exists.
+std::filesystem::path SeedFileFor(const std::filesystem::path& File) {
+  const std::filesystem::path beside = SettingsPathFor(Services().System->ExecutablePath());
+  std::error_code ec;
+  if (File == beside || std::filesystem::exists(File, ec) || ec ||
+      !std::filesystem::is_regular_file(beside, ec))
+    return {};
+  return beside;
+}
+
+// Where an operation that only reads takes its values: the seed while there
+// is one, else the place itself.
+std::optional<std::filesystem::path> ReadPlaceFor(
+    const std::optional<std::filesystem::path>& Place) {
+  if (!Place) return Place;
+  std::filesystem::path seed = SeedFileFor(*Place);
+  return seed.empty() ? *Place : seed;
+}
+
+// Before the first write of a per-user file that takes over Seed, the
+// program's keys that the write leaves out get Seed's values. A value that
+// reads as 0 is the same as none, on every side.
+void CarryOver(const std::filesystem::path& Seed, const std::filesystem::path& File,
+               const std::vector<std::string>& Written) {
+  if (Seed.empty()) return;
+  static const std::vector<std::string> all{KeyInterval, KeySaverMana, KeyDialogMana, KeyScale};
+  const std::vector<int32_t> v = ReadKeys(all, Seed);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (v[i] != 0 && std::find(Written.begin(), Written.end(), all[i]) == Written.end())
+      WriteKey(all[i], std::to_string(v[i]), File);
+}
+
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
   const std::optional<std::filesystem::path> file = UsablePlace();
-  std::vector<int32_t> v = ReadKeys(SaverKeys(), file);
+  const std::filesystem::path seed = file ? SeedFileFor(*file) : std::filesystem::path();
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), seed.empty() ? file : seed);
   if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
   if (file) {
+    CarryOver(seed, *file, {KeyInterval, KeySaverMana});
     const bool interval = WriteKey(KeyInterval, "50", *file);
     const bool mana = WriteKey(KeySaverMana, "50", *file);
     if (!interval || !mana) SayNotSaved(*file);
@@ -138,17 +177,17 @@ TSettingsValues ReadSaverSettings() {
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys(SaverKeys(), UsablePlace());
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), ReadPlaceFor(UsablePlace()));
   if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
   return {50, 50, ScaleOf(v[2])};
 }
 
 int32_t ReadSaverScale() {
-  return ScaleOf(ReadKeys({KeyScale}, UsablePlace())[0]);
+  return ScaleOf(ReadKeys({KeyScale}, ReadPlaceFor(UsablePlace()))[0]);
 }
 
 TSettingsValues ReadDialogSettings() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, UsablePlace());
+  std::vector<int32_t> v = ReadKeys({KeyInterval, KeyDialogMana}, ReadPlaceFor(UsablePlace()));
   int32_t interval = v[0];
   int32_t mana = v[1];
   if (interval < 30 || interval > 100) interval = 50;
@@ -165,6 +204,7 @@ bool WriteDialogSettings(int32_t Interval, int32_t Mana) {
   // OK on a new file finds both of its keys and keeps the chosen interval in
   // place of resetting both to 50. The dialog's range (10..100) is within
   // what the saver accepts.
+  CarryOver(SeedFileFor(file), file, {KeyInterval, KeyDialogMana, KeySaverMana});
   const bool written = WriteKey(KeyInterval, std::to_string(Interval), file) &&
                        WriteKey(KeyDialogMana, std::to_string(Mana), file) &&
                        WriteKey(KeySaverMana, std::to_string(Mana), file);

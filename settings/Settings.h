@@ -31,6 +31,9 @@ struct TSettingsValues {
 // copy kept in a folder of the user's). Otherwise the per-user file in the
 // platform's UserConfigFolder (UserSettingsPathIn), whether or not it exists
 // yet; beside the executable again when the platform names no such folder.
+// While that per-user file does not exist, the reads below take their values
+// from a file beside the executable where there is one, and the first write
+// starts the per-user file from that file's values.
 //
 // The operations below use the per-user file only where the platform finds
 // it the user's own (TSystemService::IsPrivateFile); where it is not, they

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -39,6 +40,8 @@ FILES = {
     "usr/share/applications/screensavers/pelgrim.desktop",
     "usr/share/man/man6/pelgrim-saver.6.gz",
     "usr/share/man/man6/pelgrim.6.gz",
+    "usr/share/doc/pelgrim-saver/changelog.gz",
+    "usr/share/doc/pelgrim-saver/copyright",
 } | {"usr/share/icons/hicolor/%dx%d/apps/pelgrim-saver.png" % (s, s) for s in ICON_SIZES}
 LINKS = {
     "usr/libexec/xscreensaver/pelgrim": "../../bin/pelgrim-saver",
@@ -79,9 +82,9 @@ class PackageRig(ProcessRig):
     """The package installed with dpkg into a scratch root of its own, and the
     program started from there as root or as nobody."""
 
-    def __init__(self, deb, exe, probe):
+    def __init__(self, deb, exe, probe, debug):
         super().__init__("pg-package-")
-        self.deb, self.built, self.probe = deb, exe, probe
+        self.deb, self.built, self.probe, self.debug = deb, exe, probe, debug
         os.chmod(self.dir, 0o755)  # nobody runs the program from inside it
         self.root = os.path.join(self.dir, "root")
         self.exe = os.path.join(self.root, "usr", "bin", "pelgrim-saver")
@@ -179,6 +182,13 @@ def case_files_and_depends(rig):
           "package named %s" % os.path.basename(deb))
     for name, want in (("Package", "pelgrim-saver"), ("Version", version), ("Architecture", arch)):
         check(field(deb, name) == want, "%s is %r, not %r" % (name, field(deb, name), want))
+    # The version is the changelog's newest entry's, signed by the maintainer.
+    with open(os.path.join(HERE, "..", "..", "packaging", "changelog")) as f:
+        head = f.readline()
+        signed = next(l for l in f if l.startswith(" -- "))
+    check(head.startswith("pelgrim-saver (%s) " % version), "the changelog begins %r" % head)
+    check(signed[4:].startswith(field(deb, "Maintainer") + "  "),
+          "Maintainer %r did not sign the changelog: %r" % (field(deb, "Maintainer"), signed))
 
     listing = run("dpkg-deb", "-c", deb).stdout.splitlines()
     files, links = set(), {}
@@ -440,6 +450,140 @@ def case_settings_folder_refused(rig):
         check(tree_state(home) == before, "%s: files changed" % what)
 
 
+def case_lintian_finds_nothing(rig):
+    # Errors, warnings and the informational tags, which cover the hardening.
+    r = subprocess.run(["lintian", "--display-info", "--tag-display-limit", "0", rig.deb],
+                       capture_output=True, text=True, timeout=300)
+    tags = [l for l in r.stdout.splitlines() if re.match(r"[EWI]: ", l)]
+    check(not tags and r.returncode == 0, "lintian (exit %d):\n%s" % (r.returncode,
+                                                                      r.stdout + r.stderr))
+
+
+def elf_sections(path):
+    out = run("readelf", "-S", "-W", path).stdout
+    return set(re.findall(r"\]\s+(\.\S+)", out))
+
+
+def build_id(path):
+    m = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "-n", path).stdout)
+    check(m is not None, "%s has no build id" % path)
+    return m.group(1)
+
+
+def case_program_stripped_with_its_debug_file_beside(rig):
+    r = run("dpkg", "-x", rig.deb, rig.root)
+    check(r.returncode == 0, "dpkg -x failed: %s" % r.stderr)
+    sections = elf_sections(rig.exe)
+    for unneeded in (".debug_info", ".debug_line", ".symtab", ".comment", ".note"):
+        check(unneeded not in sections, "the packaged program has %s" % unneeded)
+    check(os.path.exists(rig.debug), "no debug file at %s" % rig.debug)
+    check(".debug_info" in elf_sections(rig.debug), "%s holds no debug information" % rig.debug)
+    check(build_id(rig.debug) == build_id(rig.exe), "the debug file is another build's")
+    # gdb takes the file the debug link names only when its CRC matches.
+    link = subprocess.run(["objcopy", "--dump-section", ".gnu_debuglink=/dev/stdout", rig.exe,
+                           os.path.join(rig.dir, "scratch")], capture_output=True, timeout=60)
+    check(link.returncode == 0, "no debug link: %r" % link.stderr)
+    name = link.stdout.split(b"\0", 1)[0].decode()
+    crc = struct.unpack("<I", link.stdout[-4:])[0]
+    check(name == os.path.basename(rig.debug), "the debug link names %r" % name)
+    with open(rig.debug, "rb") as f:
+        check(zlib.crc32(f.read()) == crc, "the debug link's CRC does not match %s" % rig.debug)
+
+
+def man_exit_status(man):
+    """The man page's EXIT STATUS section as {code: text}."""
+    r = run("man", "-E", "UTF-8", "-l", man, env=dict(os.environ, MANWIDTH="1000"))
+    text = r.stdout.replace("\u2010", "-")
+    section = re.search(r"^EXIT STATUS\n(.*?)^\S", text, re.S | re.M)
+    check(section is not None, "the man page has no EXIT STATUS")
+    return {int(m.group(1)): " ".join(m.group(2).split())
+            for m in re.finditer(r"^\s+(\d+)\s+(.*?)(?=^\s+\d+\s|\Z)", section.group(1),
+                                 re.S | re.M)}
+
+
+# The program's paths to each exit status: arguments, whether an X display is
+# there, the status, and the words that the man page gives for that status.
+EXIT_CASES = (
+    (["--help"], True, 0, "--help"),
+    (["--version"], True, 0, "--version"),
+    (["/P", "1234"], True, 0, "/P"),
+    (["/A"], False, 0, "/A"),
+    (["/S"], False, 1, "saver"),
+    (["/C"], False, 1, "settings dialog"),
+    (["--root"], False, 1, "hack mode"),
+    (["--no-such-option"], True, 2, "unknown option"),
+    (["--mana", "4", "/S"], True, 2, "range"),
+    (["--root"], "XSCREENSAVER_WINDOW=x", 2, "XSCREENSAVER_WINDOW"),
+    (["--window-id", "0x7ffffff0"], True, 2, "does not exist"),
+)
+
+
+def case_man_page_exit_status_is_the_programs(rig):
+    r = run("dpkg", "-x", rig.deb, rig.root)
+    check(r.returncode == 0, "dpkg -x failed: %s" % r.stderr)
+    documented = man_exit_status(os.path.join(rig.root, "usr", "share", "man", "man6",
+                                              "pelgrim-saver.6.gz"))
+    no_display = {k: v for k, v in rig.env.items()
+                  if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
+    seen = set()
+    for args, display, code, words in EXIT_CASES:
+        env = dict(rig.env) if display else dict(no_display)
+        if isinstance(display, str):
+            k, v = display.split("=", 1)
+            env[k] = v
+        got = subprocess.run([rig.exe, *args], env=env, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=30).returncode
+        check(got == code, "%r exits with %d, not %d" % (args, got, code))
+        check(words in documented.get(code, ""),
+              "the man page's status %d does not speak of %r: %r" % (code, words, documented))
+        seen.add(code)
+    # A saver ended by a key, and a second start beside it.
+    saver = rig.start("/S")
+    rig.window(saver, SAVER_TITLE)
+    got = subprocess.run([rig.exe, "/C"], env=rig.env, stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=30).returncode
+    check(got == 0 and "another copy" in documented.get(0, ""),
+          "a second start exits with %d" % got)
+    rig.x("xdotool", "key", "q")
+    rig.ends(saver)  # with status 0
+    check("input" in documented.get(0, ""), "the man page's status 0 does not speak of input")
+    check(set(documented) == seen, "the man page lists %r, the program returns %r"
+          % (sorted(documented), sorted(seen)))
+
+
+def case_settings_taken_over_from_a_file_beside_in_a_read_only_folder(rig):
+    # The program's folder is root's; the file beside it is the user's own,
+    # writable, but the rename that replaces it cannot be made there.
+    rig.install()
+    beside = rig.exe + ".INI"
+    with open(beside, "wb") as f:
+        f.write(("[Pelgrimセーバーの情報]\r\nINTERVAL=80\r\n総・マナ量=30\r\nマナ=30\r\n")
+                .encode("cp932"))
+    shutil.chown(beside, "nobody")
+    with open(beside, "rb") as f:
+        kept = f.read()
+    home = rig.folder("home", "nobody")
+    rig.as_nobody(home)
+    ini = os.path.join(home, ".config", "pelgrim-saver", "pelgrim-saver.INI")
+    # The saver finds good values and so writes nothing.
+    saver = rig.start("/S")
+    rig.window(saver, SAVER_TITLE)
+    rig.x("xdotool", "key", "q")
+    rig.ends(saver)
+    check(not os.path.exists(ini), "the saver started a per-user file")
+    # The dialog shows the values of the file beside, and OK keeps them.
+    d = Dialog(rig)
+    d.click(OK)
+    rig.ends(d.p)
+    check(os.path.exists(ini), "no per-user file at %s" % ini)
+    with open(ini, "rb") as f:
+        data = f.read()
+    # OK writes its keys in the order of the file beside.
+    check(data == kept, "per-user file holds %r" % data)
+    with open(beside, "rb") as f:
+        check(f.read() == kept, "the file beside the program changed")
+
+
 # ~/.xscreensaver as the README ("Turning it on in XScreenSaver and
 # xsecurelock") has users make it: the one hack chosen.
 README_XSCREENSAVER = "mode:      one\nselected:  0\nprograms:  %s --root \\n\\\n\n"
@@ -668,14 +812,23 @@ def case_mate_screensaver_lists_and_runs_the_hack(rig):
         end_bus_services(address)
 
 
+# What ordinary users can run: nothing installed, nobody needed.
+UNPRIVILEGED = ("files_and_depends", "contents", "lintian_finds_nothing",
+                "program_stripped_with_its_debug_file_beside", "man_page_exit_status_is_the_programs")
+
+
 def needs_root(a):
-    if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
+    if os.geteuid() != 0 and a.case not in UNPRIVILEGED:
         return "needs root, to install into a scratch root and to run as nobody"
     return None
 
 
 def tools(a):
     names = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+    if a.case == "lintian_finds_nothing":
+        names += ("lintian",)
+    if a.case.startswith("program_stripped"):
+        names += ("readelf", "objcopy")
     if a.case.startswith("xscreensaver"):
         names += ("xscreensaver", "xscreensaver-command", "import")
     if a.case.startswith("xsecurelock"):
@@ -687,8 +840,10 @@ def tools(a):
 
 
 if __name__ == "__main__":
-    sys.exit(main(__doc__, cases_of(globals()), lambda a: PackageRig(a.deb, a.exe, a.probe),
+    sys.exit(main(__doc__, cases_of(globals()),
+                  lambda a: PackageRig(a.deb, a.exe, a.probe, a.debug),
                   (("--deb", dict(required=True, help="the built package")),
                    ("--exe", dict(required=True, help="the built pelgrim-saver")),
-                   ("--probe", dict(required=True, help="the built xprobe"))),
+                   ("--probe", dict(required=True, help="the built xprobe")),
+                   ("--debug", dict(required=True, help="the program's debug file"))),
                   tools=tools, skip=needs_root))

@@ -342,6 +342,56 @@ TEST_F(InstalledSettingsTest, ReadOnlyFileBesideIsLeftAsItIs) {
   EXPECT_EQ(ReadDialogSettings().Interval, 80);
 }
 
+// A file beside the program that it cannot write or replace (on Linux also a
+// writable file in a read-only folder, which the replacing rename needs).
+// Until the per-user file exists, that file's values are the settings, and
+// the per-user file starts from them.
+TEST_F(InstalledSettingsTest, PerUserFileStartsFromTheFileBesideTheProgram) {
+  const fs::path beside = Env.Folder / "system" / "Pelgrim.INI";
+  Env.System.ReadOnly.insert(beside);
+  const std::string kept =
+      Section + "INTERVAL=80\r\n" + Mana + "=60\r\n" + DialogMana + "=70\r\nSCALE=2\r\n";
+  std::ofstream(beside, std::ios::binary) << kept;
+  ASSERT_EQ(Ini(), User());
+
+  TSettingsValues saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 80);
+  EXPECT_EQ(saver.Mana, 60);
+  EXPECT_EQ(saver.Scale, 2);
+  TSettingsValues hosted = ReadSaverSettingsReadOnly();
+  EXPECT_EQ(hosted.Interval, 80);
+  EXPECT_EQ(hosted.Mana, 60);
+  EXPECT_EQ(ReadSaverScale(), 2);
+  TSettingsValues dialog = ReadDialogSettings();
+  EXPECT_EQ(dialog.Interval, 80);
+  EXPECT_EQ(dialog.Mana, 70);
+  EXPECT_FALSE(fs::exists(User().parent_path())) << "a read wrote";
+
+  // The first write keeps the keys of the file it takes over that it does
+  // not write itself: the saver's repair the dialog's mana and the scale,
+  // the dialog's OK the scale.
+  std::ofstream(beside, std::ios::binary)
+      << Section + "INTERVAL=0\r\n" + DialogMana + "=70\r\nSCALE=2\r\n";
+  saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 50);
+  EXPECT_EQ(saver.Scale, 2);
+  EXPECT_EQ(Get(), Section + DialogMana + "=70\r\nSCALE=2\r\nINTERVAL=50\r\n" + Mana + "=50\r\n");
+  fs::remove(User());
+  EXPECT_TRUE(WriteDialogSettings(90, 40));
+  EXPECT_EQ(Get(),
+            Section + "SCALE=2\r\nINTERVAL=90\r\n" + DialogMana + "=40\r\n" + Mana + "=40\r\n");
+
+  // From then on the per-user file alone counts.
+  std::ofstream(beside, std::ios::binary) << kept;
+  EXPECT_TRUE(WriteDialogSettings(30, 20));
+  saver = ReadSaverSettings();
+  EXPECT_EQ(saver.Interval, 30);
+  EXPECT_EQ(saver.Mana, 20);
+  std::ifstream in(beside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            kept);
+}
+
 TEST_F(InstalledSettingsTest, NoPlaceToWriteIsReported) {
   Env.System.ReadOnly.insert(Env.Folder);  // the per-user folder cannot be made
   const std::string said = "Pelgrim: the settings are not saved: the folder " +

@@ -178,6 +178,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TVelocityCase{0, 0, 4, 45, 0, 3, -3}, TVelocityCase{0, 0, 10, 30, 0, 9, -5},
                     TVelocityCase{0, 0, 8, -90, 0, 0, 8}, TVelocityCase{0, 0, -8, 90, 0, 0, 8}));
 
+// The game's sparks take a speed of 1 to 8 and an angle of 0 to 359. The
+// platforms' sine and cosine may differ in the last bit; the whole velocities
+// rounded from them must not, or the frames would. This is the digest
+// (FNV-1a over each pair) of what the Linux build computes; the Windows
+// build's tests under Wine compare against the same.
+TEST_F(ShotListTest, AddAngleGivesEveryPlatformTheSameVelocities) {
+  uint64_t digest = 1469598103934665603u;
+  auto mix = [&](int32_t v) {
+    for (int k = 0; k < 4; ++k)
+      digest = (digest ^ ((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF)) * 1099511628211u;
+  };
+  for (int32_t speed = 1; speed <= 8; ++speed)
+    for (int32_t angle = 0; angle < 360; ++angle) {
+      TShotRec* r = List.AddAngle(1, 0, 0, speed, angle);
+      ASSERT_NE(r, nullptr);
+      mix(r->VX);
+      mix(r->VY);
+      r->Alive = false;
+      List.Sweep();
+    }
+  EXPECT_EQ(digest, 15830875724109661500u);
+}
+
 class AddAimedTest : public ShotListTest, public testing::WithParamInterface<TVelocityCase> {};
 
 TEST_P(AddAimedTest, AimsSpeedAtThePointRoundingHalfToEven) {

@@ -81,6 +81,22 @@ convert "$dir/s1/frame000040.png" -sample 200% "$dir/s1x2.png" 2>/dev/null
 [[ $(compare -metric AE "$dir/s1x2.png" "$dir/s2/frame000040.png" null: 2>&1) == 0 ]] ||
   fail "the frame at scale 2 is not the one at scale 1 enlarged"
 
+# The stream of PPM frames (what the Windows build writes) holds the PNG
+# frames' pixels, every K-th frame; a BMP desktop plays as the same picture
+# in PNG does.
+"$rec" --size 640x480 --frames 60 --seed 9 --ppm "$dir/a.ppm" --every 20 >/dev/null || fail "ppm run"
+[[ $(identify "$dir/a.ppm" 2>/dev/null | wc -l) -eq 3 ]] || fail "expected 3 PPM frames"
+for k in 0 1 2; do
+  diff=$(compare -metric AE "$dir/a.ppm[$k]" "$dir/a/frame0000$((k * 2))0.png" null: 2>&1)
+  [[ $diff == 0 ]] || fail "PPM frame $k is not PNG frame $((k * 20)) ($diff pixels differ)"
+done
+convert "$dir/a/frame000020.png" -type TrueColor "BMP3:$dir/desktop.bmp"
+"$rec" --desktop "$dir/desktop.bmp" --frames 10 --ppm "$dir/bmp.ppm" >/dev/null || fail "BMP desktop run"
+"$rec" --desktop "$dir/a/frame000020.png" --frames 10 --ppm "$dir/png.ppm" >/dev/null || fail "PNG desktop run"
+cmp -s "$dir/bmp.ppm" "$dir/png.ppm" || fail "a BMP desktop plays other frames than the same PNG"
+expect_error --desktop "$dir/text.png" --ppm "$dir/t.ppm"
+expect_error --ppm "$dir/no/such/dir/a.ppm" --frames 2
+
 # Images beyond the largest screen are refused from their header: a small file
 # claiming 16384x16384 (a gigabyte of pixels) under a memory limit far below
 # that ends with a message, not with an allocation failure.
@@ -106,11 +122,16 @@ else
   limited() { (ulimit -v 400000 && "$rec" "$@"); }
 fi
 make_png "$dir/huge.png" 16384 16384
-for size in "" "--size 640x480"; do
-  out=$(limited --desktop "$dir/huge.png" $size --frames 1 2>&1 >/dev/null)
-  rc=$?
-  [[ $rc -eq 1 && $out == *"16384x16384 is outside 1x1 to 7680x4320"* ]] ||
-    fail "16384x16384 image ${size:-at its size}: exit $rc, output: $out"
+# The same claim in a BMP header, a file of 54 bytes.
+python3 -c 'import struct, sys; sys.stdout.buffer.write(b"BM" + struct.pack("<IHHIIiiHHIIiiII",
+  54, 0, 0, 54, 40, 16384, 16384, 1, 24, 0, 0, 0, 0, 0, 0))' >"$dir/huge.bmp"
+for image in huge.png huge.bmp; do
+  for size in "" "--size 640x480"; do
+    out=$(limited --desktop "$dir/$image" $size --frames 1 2>&1 >/dev/null)
+    rc=$?
+    [[ $rc -eq 1 && $out == *"16384x16384 is outside 1x1 to 7680x4320"* ]] ||
+      fail "16384x16384 $image ${size:-at its size}: exit $rc, output: $out"
+  done
 done
 limited --size 640x480 --frames 1 >/dev/null || fail "a plain run under the memory limit"
 make_png "$dir/wide.png" 7681 240

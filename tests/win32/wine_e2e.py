@@ -312,7 +312,8 @@ def case_dialog_cancel_writes_nothing(rig):
 
 def case_dialog_beside_a_read_only_file_writes_the_per_user_file(rig):
     # A copy installed where its settings file cannot be written keeps the
-    # settings in the user's application data instead.
+    # settings in the user's application data instead, starting from the
+    # values of the file beside it: the dialog shows its 70, and OK keeps it.
     kept = ("[Pelgrimセーバーの情報]\r\nINTERVAL=70\r\n").encode("cp932")
     with open(rig.ini, "wb") as f:
         f.write(kept)
@@ -332,7 +333,7 @@ def case_dialog_beside_a_read_only_file_writes_the_per_user_file(rig):
         check(len(folders) == 1, "per-user folders %r" % folders)
         with open(os.path.join(folders[0], "Pelgrim.INI"), "rb") as f:
             data = f.read()
-        check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=50\r\n総・マナ量=50\r\nマナ=50\r\n").encode("cp932"),
+        check(data == ("[Pelgrimセーバーの情報]\r\nINTERVAL=70\r\n総・マナ量=50\r\nマナ=50\r\n").encode("cp932"),
               "per-user file holds %r" % data)
         with open(rig.ini, "rb") as f:
             check(f.read() == kept, "the read-only file beside the .scr changed")

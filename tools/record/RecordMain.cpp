@@ -1,12 +1,14 @@
 // pelgrim-record: runs the real saver headless over a desktop image and writes
-// what it presents, as PNG frames and/or an animated GIF.
+// what it presents, as PNG frames, an animated GIF and/or a stream of PPM
+// frames. The Windows build has no PNG or GIF library and writes the stream
+// only, the same bytes as the Linux build's for the same game.
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +20,9 @@
 #include "services/KeyCodes.h"
 #include "services/Resources.h"
 #include "settings/Settings.h"
+#ifdef PG_RECORD_PNG
 #include "tools/record/GifWriter.h"
+#endif
 #include "tools/record/ImageFiles.h"
 #include "tools/record/SyntheticDesktop.h"
 
@@ -26,13 +30,16 @@ namespace {
 
 const char UsageText[] =
     "usage: pelgrim-record [options]\n"
-    "  --desktop FILE.png  desktop image to play over (default: a built-in one)\n"
+    "  --desktop FILE      desktop image to play over, PNG or BMP (default: a\n"
+    "                      built-in one)\n"
     "  --size WxH          screen size (default 1280x720, or the image's size);\n"
     "                      an image of another size is scaled to it\n"
     "  --seed N            random seed (default 1)\n"
     "  --frames N          number of frames (default 400)\n"
     "  --out DIR           write PNG frames into DIR\n"
-    "  --every K           with --out, write every K-th frame (default 1)\n"
+    "  --ppm FILE          write the frames one after another into FILE, each a\n"
+    "                      binary PPM image\n"
+    "  --every K           with --out and --ppm, write every K-th frame (default 1)\n"
     "  --gif FILE          write an animated GIF\n"
     "  --mana N            total mana setting, 5 or more (default 50)\n"
     "  --scale N           draw the game N times larger, 1 to 4 (default 1), as\n"
@@ -43,13 +50,17 @@ const char UsageText[] =
     "                      presented); any differing pixel ends the run\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
-    "Options take their value as the next argument or after '=' (--frames=5).\n";
+    "Options take their value as the next argument or after '=' (--frames=5).\n"
+#ifndef PG_RECORD_PNG
+    "This build reads BMP desktops only and has no --out or --gif.\n"
+#endif
+    ;
 
-// The largest screen is the largest image ReadPng takes.
-constexpr int32_t MaxW = MaxPngWidth, MaxH = MaxPngHeight;
+// The largest screen is the largest image the recorder reads.
+constexpr int32_t MaxW = MaxImageWidth, MaxH = MaxImageHeight;
 
 struct TOptions {
-  std::string Desktop, Out, Gif;
+  std::string Desktop, Out, Gif, Ppm;
   std::optional<std::pair<int32_t, int32_t>> Size;
   uint64_t Seed = 1;
   int64_t Frames = 400;
@@ -82,6 +93,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     opSeed,
     opFrames,
     opOut,
+    opPpm,
     opEvery,
     opGif,
     opMana,
@@ -96,6 +108,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
       {"seed", required_argument, nullptr, opSeed},
       {"frames", required_argument, nullptr, opFrames},
       {"out", required_argument, nullptr, opOut},
+      {"ppm", required_argument, nullptr, opPpm},
       {"every", required_argument, nullptr, opEvery},
       {"gif", required_argument, nullptr, opGif},
       {"mana", required_argument, nullptr, opMana},
@@ -128,11 +141,17 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
         ok = !v.empty();
         break;
       case opOut:
-        o.Out = v;
+      case opGif:
+        if (!PngSupported) {
+          Exit = Usage(name.substr(0, name.find('=')) +
+                       " is not in this build, which has no PNG or GIF writer; --ppm is");
+          return false;
+        }
+        (c == opOut ? o.Out : o.Gif) = v;
         ok = !v.empty();
         break;
-      case opGif:
-        o.Gif = v;
+      case opPpm:
+        o.Ppm = v;
         ok = !v.empty();
         break;
       case opSeed:
@@ -196,6 +215,8 @@ void Scale(const TBitmap& Source, TBitmap& Dest) {
                          Rect(0, 0, Source.Width(), Source.Height()));
 }
 
+#ifdef PG_RECORD_PNG
+// The exact colours of the sprites, first in the GIF palette.
 std::vector<uint32_t> SheetColours() {
   std::vector<uint32_t> colours;
   for (const char* name : {"CHARA", "SHOT"}) {
@@ -209,6 +230,7 @@ std::vector<uint32_t> SheetColours() {
   }
   return colours;
 }
+#endif
 
 // The desktop to play over, at the screen size the options ask for; false
 // with Message when it cannot be had.
@@ -221,8 +243,8 @@ bool MakeDesktop(const TOptions& o, TBitmap& Desktop, std::string& Message) {
     return true;
   }
   TBitmap image;
-  if (!ReadPng(o.Desktop, image, Message)) return false;
-  // ReadPng takes no image larger than a screen can be.
+  if (!ReadImage(o.Desktop, image, Message)) return false;
+  // ReadImage takes no image larger than a screen can be.
   if (!o.Size) {
     w = image.Width();
     h = image.Height();
@@ -264,9 +286,9 @@ int main(int argc, char** argv) {
   }
   const int32_t w = desktop.Width(), h = desktop.Height();
   if (!o.Out.empty()) {
-    struct stat st {};
-    if (stat(o.Out.c_str(), &st) != 0) mkdir(o.Out.c_str(), 0777);
-    if (stat(o.Out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::error_code ec;
+    std::filesystem::create_directory(o.Out, ec);
+    if (!std::filesystem::is_directory(o.Out, ec)) {
       std::cerr << "pelgrim-record: cannot use " << o.Out << " as the frame folder\n";
       return 1;
     }
@@ -288,8 +310,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+#ifdef PG_RECORD_PNG
   TGifWriter gif;
   if (!o.Gif.empty() && !gif.Open(o.Gif, w, h, SheetColours(), desktop, std::stoi(interval), msg)) {
+    std::cerr << "pelgrim-record: " << msg << "\n";
+    return 1;
+  }
+#endif
+  TPpmStream ppm;
+  if (!o.Ppm.empty() && !ppm.Open(o.Ppm, msg)) {
     std::cerr << "pelgrim-record: " << msg << "\n";
     return 1;
   }
@@ -331,12 +360,15 @@ int main(int argc, char** argv) {
                                  game->Effects.get()};
     for (int k = 0; k < 4; ++k) peak[k] = std::max(peak[k], lists[k]->LastIndex());
     const int64_t index = f - 1;
+#ifdef PG_RECORD_PNG
     if (!failed && !o.Out.empty() && index % o.Every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(index));
       failed = !WritePng(o.Out + name, frame, msg);
     }
     if (!failed && !o.Gif.empty()) failed = !gif.AddFrame(frame, msg);
+#endif
+    if (!failed && !o.Ppm.empty() && index % o.Every == 0) failed = !ppm.Add(frame, msg);
     if (progress && ((f % 50) == 0 || f == o.Frames))
       std::cerr << "\rframe " << f << "/" << o.Frames << "  enemies " << game->Enemies->LastIndex()
                 << "  shots " << game->Shots->LastIndex() << "   " << std::flush;
@@ -354,7 +386,13 @@ int main(int argc, char** argv) {
               << o.Frames << " frames\n";
     return 1;
   }
+#ifdef PG_RECORD_PNG
   if (!o.Gif.empty() && !gif.Close(msg)) {
+    std::cerr << "pelgrim-record: " << msg << "\n";
+    return 1;
+  }
+#endif
+  if (!o.Ppm.empty() && !ppm.Close(msg)) {
     std::cerr << "pelgrim-record: " << msg << "\n";
     return 1;
   }

@@ -1,0 +1,36 @@
+# The release as the newest entry of packaging/changelog (Debian's format)
+# gives it, so that the version, the date and the maintainer are written in
+# one place: PG_CHANGELOG_VERSION (X.Y.Z), PG_RELEASE_DATE (YYYY-MM-DD, for
+# the man page), PG_RELEASE_STAMP ("YYYY-MM-DD hh:mm:ss UTC", for the
+# downloads' file times) and PG_MAINTAINER ("Name <address>").
+set(changelog ${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} head LIMIT_COUNT 1)
+if(NOT head MATCHES "^pelgrim-saver \\(([0-9]+\\.[0-9]+\\.[0-9]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog does not begin with \"pelgrim-saver (X.Y.Z) ...\"")
+endif()
+set(PG_CHANGELOG_VERSION ${CMAKE_MATCH_1})
+file(STRINGS ${changelog} signed REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT signed MATCHES
+   "^ -- ([^<]+ <[^>]+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9:]+) \\+0000$")
+  message(FATAL_ERROR
+          "packaging/changelog: no \" -- NAME <ADDRESS>  Day, DD Mon YYYY hh:mm:ss +0000\" line")
+endif()
+set(PG_MAINTAINER ${CMAKE_MATCH_1})
+set(day ${CMAKE_MATCH_2})
+set(year ${CMAKE_MATCH_4})
+set(time ${CMAKE_MATCH_5})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_3} month)
+if(month LESS 0)
+  message(FATAL_ERROR "packaging/changelog: no month ${CMAKE_MATCH_3}")
+endif()
+math(EXPR month "${month} + 1")
+foreach(n day month)
+  string(LENGTH "${${n}}" len)
+  if(len EQUAL 1)
+    set(${n} 0${${n}})
+  endif()
+endforeach()
+set(PG_RELEASE_DATE ${year}-${month}-${day})
+set(PG_RELEASE_STAMP "${PG_RELEASE_DATE} ${time} UTC")
