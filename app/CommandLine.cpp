@@ -255,13 +255,15 @@ std::string UsageText() {
       "it draws into the host's window, leaves the pointer and the input to the host,\n"
       "and runs until the host ends it (SIGTERM) or the window goes away.\n");
   t += "\n";
-  t += FormatText(TrTerm("The settings are kept in %s beside the program when its folder\n"
-                         "can be written, else in $XDG_CONFIG_HOME/%s\n"
-                         "($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n"),
+  t += FormatText(TrTerm("The settings are kept in %s beside the program when the program\n"
+                         "can replace that file (it and its folder can be written), else in\n"
+                         "$XDG_CONFIG_HOME/%s ($XDG_CONFIG_HOME is ~/.config\n"
+                         "when unset), which starts from the values of the file beside the\n"
+                         "program. A hack only reads them.\n"),
                   {exe, file});
   t += TrTerm(
       "A line SCALE=N of your own in their section sets the scale as --scale N\n"
-      "does; the program never writes it.\n");
+      "does; the program only ever copies it, never changes it.\n");
   t += "\n";
   t += TrTerm(
       "The texts are in Japanese or English, chosen as gettext chooses: by LANGUAGE,\n"

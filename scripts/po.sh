@@ -24,7 +24,7 @@ pot_sources() {
 extract() {
   xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Tr --keyword=TrTerm \
     --keyword=TrMark --add-comments=TRANSLATORS: --add-location=file --sort-by-file --package-name=pelgrim-saver \
-    --msgid-bugs-address=pelgrim-saver@localhost --copyright-holder="Pelgrim Saver developers" -o "$1" $(pot_sources)
+    --msgid-bugs-address=maintainers@pelgrim-saver.org --copyright-holder="The Pelgrim Saver authors" -o "$1" $(pot_sources)
 }
 
 if [[ ${1:-} == --pot ]]; then
@@ -41,5 +41,7 @@ if ! diff -q <(grep -v '^"POT-Creation-Date:' "$new") \
 fi
 for po in po/*.po; do
   msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file "$po" po/pelgrim-saver.pot
+  # Texts the source no longer has go; the history keeps their translations.
+  msgattrib --no-obsolete --add-location=file -o "$po" "$po"
 done
 echo "po/pelgrim-saver.pot: $(grep -c '^msgid ' po/pelgrim-saver.pot) entries (with the header)"
