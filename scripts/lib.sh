@@ -17,7 +17,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 # On top of both, for the tests and the benchmarks.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
+  libxtst-dev libxdamage-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
   xscreensaver xsecurelock gifsicle
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
