@@ -115,6 +115,11 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
                              Rect.H > 0 ? Rect.H : 1, flags);
   if (FWindow == nullptr) return false;
   FWindowId = SDL_GetWindowID(FWindow);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  FXDisplay = SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11
+                  ? info.info.x11.display
+                  : nullptr;
   FLeftDown = false;
   if (Flags.FullScreen) AskForFullScreen(FWindow);
   return true;
@@ -142,8 +147,15 @@ void TSdlWindow::Destroy() {
 
 void TSdlWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   if (FWindow == nullptr) return;
-  SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
-  if (Width > 0 && Height > 0) SDL_SetWindowSize(FWindow, Width, Height);
+  // SDL waits a while for the window manager after a move or a resize; a
+  // window that is where it should be already is left alone.
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(FWindow, &x, &y);
+  if (x != FOrigin.X + Left || y != FOrigin.Y + Top)
+    SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
+  SDL_GetWindowSize(FWindow, &w, &h);
+  if (Width > 0 && Height > 0 && (w != Width || h != Height))
+    SDL_SetWindowSize(FWindow, Width, Height);
 }
 
 void TSdlWindow::Close() {
@@ -285,10 +297,6 @@ void TSdlWindow::Dispatch(const SDL_Event& E) {
     default:
       break;
   }
-}
-
-void TSdlWindow::WaitEvent(uint32_t TimeoutMs) {
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
 }
 
 void TSdlWindow::SetCursorVisible(bool Visible) {

@@ -14,6 +14,7 @@
 #include "graphics/Graphics.h"
 #include "services/Services.h"
 
+typedef struct _XDisplay Display;
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
@@ -65,6 +66,8 @@ class TSdlWindow : public TLinuxWindow {
                      std::span<const TRect> Rects);
 
   uint32_t WindowId() const { return FWindowId; }
+  // The X connection of SDL's windows, when SDL runs on X11 (else nullptr).
+  Display* XDisplay() const { return FXDisplay; }
 
   // Hands one SDL event meant for this window to the form as the window
   // event it stands for; events that mean nothing to a form are dropped (a
@@ -74,9 +77,6 @@ class TSdlWindow : public TLinuxWindow {
 
   // The window an SDL event is meant for (0 for none).
   static uint32_t EventWindowId(const SDL_Event& E);
-
-  // Sleeps until an event is queued or TimeoutMs have passed.
-  static void WaitEvent(uint32_t TimeoutMs);
 
   // Shows or hides the pointer over SDL's windows.
   static void SetCursorVisible(bool Visible);
@@ -89,6 +89,7 @@ class TSdlWindow : public TLinuxWindow {
   const TScreenPoint& FOrigin;
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
+  Display* FXDisplay = nullptr;
   bool FLeftDown = false;  // a click is a left press and release both on the window
   int FPointerX = -1;      // where the pointer was last seen, on the screen
   int FPointerY = -1;

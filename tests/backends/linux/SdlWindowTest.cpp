@@ -58,7 +58,7 @@ class SdlWindowTest : public ::testing::Test {
         if (TSdlWindow::EventWindowId(e) == Win.WindowId()) Win.Dispatch(e);
       uint32_t gone = SDL_GetTicks() - start;
       if (gone >= Ms) return Events.Seen;
-      TSdlWindow::WaitEvent(Ms - gone);
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(Ms - gone));
     }
   }
   Display* Dpy = nullptr;
