@@ -24,11 +24,14 @@ int32_t TGame::Random(int32_t N) {
   return FRandom->Next(N);
 }
 
-void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop) {
+void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, std::unique_ptr<TBitmap> Back) {
   Background = Desktop ? std::move(Desktop) : std::make_unique<TBitmap>();
   ScreenW = Background->Width();
   ScreenH = Background->Height();
-  BackBuffer = std::make_unique<TBitmap>(ScreenW, ScreenH);
+  if (Back && Back->Width() == ScreenW && Back->Height() == ScreenH)
+    BackBuffer = std::move(Back);
+  else
+    BackBuffer = std::make_unique<TBitmap>(ScreenW, ScreenH);
   RestoreBackBuffer();
   for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(ScreenW, ScreenH);
   FullFrame = true;
@@ -36,6 +39,15 @@ void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop) {
 
 void TGame::RestoreBackBuffer() {
   BackBuffer->Canvas().Draw(0, 0, *Background);
+}
+
+void TGame::RestoreSprites() {
+  // Sprites drawn since the last frame's bookkeeping (a tick of its own) are
+  // restored with the last frame's.
+  LastDrawn.Add(Drawn);
+  Drawn.Clear();
+  TCanvas& back = BackBuffer->Canvas();
+  for (const TRect& r : LastDrawn.Rects()) back.CopyRect(r, Background->Canvas(), r);
 }
 
 bool TGame::Start(uint64_t Seed) {
@@ -50,15 +62,12 @@ bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed) {
 
 const TDirtyRects& TGame::RunFrame(const TKeys& Held) {
   const bool full = FullFrame || !DirtyFrames;
-  // Sprites drawn since the last frame's bookkeeping (a tick of its own) are
-  // restored with the last frame's.
-  LastDrawn.Add(Drawn);
-  Drawn.Clear();
   if (full) {
+    LastDrawn.Add(Drawn);
+    Drawn.Clear();
     RestoreBackBuffer();
   } else {
-    TCanvas& back = BackBuffer->Canvas();
-    for (const TRect& r : LastDrawn.Rects()) back.CopyRect(r, Background->Canvas(), r);
+    RestoreSprites();
   }
   Keys = Held;
   if (std::find(Keys.begin(), Keys.end(), true) != Keys.end()) ManualTicks = 2000;

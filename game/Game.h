@@ -58,8 +58,7 @@ class TGame {
   // frame's sprites were drawn, and what this frame changed.
   TDirtyRects Drawn, LastDrawn, Changed;
   // The next frame restores and gives back the whole screen: set for a new
-  // screen, and by the saver when its window was activated, exposed or
-  // resized.
+  // screen, and by the saver when its window was exposed or resized.
   bool FullFrame = true;
   // False: every frame restores and gives back the whole screen, as a check
   // of the dirty frames or a fallback.
@@ -75,12 +74,18 @@ class TGame {
   // Opening a world, in two halves because the saver window does them at two
   // moments (its creation and its first paint); OpenWorld does both.
   // SetScreen: Desktop becomes Background, ScreenW and ScreenH its size, and
-  // BackBuffer a bitmap of that size showing it.
-  void SetScreen(std::unique_ptr<TBitmap> Desktop);
+  // BackBuffer a bitmap of that size showing it: Back, where the caller has
+  // one of that size to compose in (a window's own pixels, attached), else a
+  // new one.
+  void SetScreen(std::unique_ptr<TBitmap> Desktop, std::unique_ptr<TBitmap> Back = nullptr);
   // Start: seeds the generator, then LoadSheets; false as LoadSheets.
   bool Start(uint64_t Seed);
   // Background over the whole of BackBuffer.
   void RestoreBackBuffer();
+  // Background over every place a sprite was drawn since the last restore:
+  // BackBuffer then shows Background, pixel for pixel, as after
+  // RestoreBackBuffer, and the frames' bookkeeping stays right.
+  void RestoreSprites();
 
   // One frame around the tick, as the saver runs it: Background restored
   // into BackBuffer, Held as this frame's Keys (any held flag sets

@@ -43,6 +43,10 @@ bool TPgSaver::Open(std::string& Error) {
 
 void TPgSaver::Loaded() {
   Pad = dynamic_cast<TGameInput*>(FindComponent("Pad"));
+  // The window is made where FormCreate places it, at the screen's size: one
+  // made at the design size and then grown would be built twice.
+  TRect r;
+  if (Services().Desktop->ScreenRect(r)) SetBounds(0, 0, r.Width(), r.Height());
 }
 
 TKeys PadKeys(TGameInput& Pad) {
@@ -81,12 +85,24 @@ void TPgSaver::FormCreate(TObject*) {
 void TPgSaver::TakeDesktop() {
   const TServices& s = Services();
   if (!s.Desktop->ScreenRect(DesktopRect)) DesktopRect = TRect();
-  auto desktop = std::make_unique<TBitmap>(DesktopRect.Width(), DesktopRect.Height());
+  const int32_t w = DesktopRect.Width(), h = DesktopRect.Height();
+  auto desktop = std::make_unique<TBitmap>(w, h);
   s.Desktop->CopyScreen(*desktop);
-  FGame->SetScreen(std::move(desktop));
+  SetBounds(0, 0, w, h);
   FGame->DirtyFrames = DirtyFramesWanted();
-  SetBounds(0, 0, FGame->ScreenW, FGame->ScreenH);
-  UseWindowPixels();
+  // The desktop is restored once, straight into the window's pixels where
+  // they are lent: no back buffer of its own is filled and thrown away.
+  FGame->SetScreen(std::move(desktop), WindowBackBuffer(w, h));
+}
+
+std::unique_ptr<TBitmap> TPgSaver::WindowBackBuffer(int32_t Width, int32_t Height) {
+  TPixelBuffer px;
+  if (!FGame->DirtyFrames || !Window() || !Window()->FramePixels(px) || px.Pixels == nullptr ||
+      px.Width != Width || px.Height != Height)
+    return nullptr;
+  auto back = std::make_unique<TBitmap>();
+  back->Attach(px.Pixels, px.Width, px.Height, px.Stride);
+  return back;
 }
 
 void TPgSaver::Refit() {
@@ -142,8 +158,10 @@ void TPgSaver::WindowResize() {
 
 void TPgSaver::FormActivate(TObject*) {
   if (!FGame->BackBuffer || !FGame->Background) return;
-  FGame->RestoreBackBuffer();
-  FGame->FullFrame = true;
+  // Background over BackBuffer: only where sprites were drawn do the two
+  // differ. The window still shows what it showed, and the next frame gives
+  // back every place that changed, so it need not show the whole screen.
+  FGame->RestoreSprites();
 }
 
 void TPgSaver::FormPaint(TObject*) {
@@ -155,6 +173,9 @@ void TPgSaver::FormPaint(TObject*) {
   }
   FirstPaint = false;
   Present(*FGame->BackBuffer);
+  // The window shows all of BackBuffer now: the first frame gives back only
+  // what it changes.
+  FGame->FullFrame = false;
   FGame->Start(Services().Clock->ClockSeed());
   FrameLoop();
   Close();
