@@ -7,6 +7,7 @@
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SdlWindow.h"
+#include "backends/linux/SharedCapture.h"
 #include "graphics/Graphics.h"
 
 TScreenRect TLinuxDesktop::Primary() {
@@ -45,5 +46,6 @@ bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
                               static_cast<size_t>(Dest.Stride()));
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
-  return CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
+  return CaptureRootShared(FX.Get(), r, Dest) ||
+         CaptureRootRect(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
 }

@@ -1,0 +1,15 @@
+// The desktop copied straight into the bitmap it lives in: the X server
+// writes the root window's pixels into memory it shares with this process
+// (MIT-SHM), and that memory becomes the bitmap's own, with no copy on this
+// side and no image sent down the connection.
+#pragma once
+
+#include "backends/linux/DesktopCapture.h"
+
+class TBitmap;
+
+// Rect of the root window as Dest's pixels, Dest then of Rect's size. False,
+// Dest unchanged, where the server cannot do it (no shared memory, a remote
+// display, a rectangle off the root, a visual other than 32-bit words of
+// 8-bit channels): the caller then copies the ordinary way.
+bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest);
