@@ -2,7 +2,7 @@
 # CPU cost of the running saver, process plus X server, against its floor and
 # against decayscreen (a hack that also plays on a copy of the desktop): each
 # program alone under its own private Xvfb at the screen size (24-bit), 50 ms
-# frames, CPU seconds (utime + stime from /proc/PID/stat) per wall second
+# frames, CPU seconds (the scheduler's run time of every thread) per wall second
 # over one interval after a warm-up, for the program and the X server alike.
 # Programs: the saver with dirty frames, the saver with PELGRIM_FULL_FRAMES=1,
 # the floor (bench/FloorClient.cpp: a bare Xlib client making the same
@@ -16,8 +16,7 @@
 #   bench/saver_cpu.sh [-r REPS] [-w WARMUP_S] [-m MEASURE_S] [-c CPUS] [-s WxH]... [-x ARGS]
 #                      [-b BUILD_DIR] [-n]
 #     -r  repetitions (5)            -w  warm-up seconds (3)
-#     -m  measured seconds (20: the kernel counts in 10 ms ticks, so this
-#         resolves 0.0005 CPU seconds per second)
+#     -m  measured seconds (20)
 #     -s  screen size, repeatable (1920x1080 and 3840x2160)
 #     -c  "A,B": the program on CPU A and its X server on CPU B, by taskset;
 #         "none" leaves both to the scheduler (default: the last two CPUs)
@@ -96,7 +95,6 @@ command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)" >&2; 
 work=$(mktemp -d)
 chmod 700 "$work"
 cp "$bin" "$work/pelgrim-saver-cpu"
-tick=$(getconf CLK_TCK)
 cleanup() {
   stop "$prog"
   stop "$xvfb"
@@ -104,11 +102,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# sample: the wall clock and the CPU ticks of $prog and $xvfb now, into
+# sample: the wall clock and the CPU time of $prog and $xvfb now, into
 # S_T, S_P and S_X; fails when either has ended.
 sample() {
   S_T=$EPOCHREALTIME
-  S_P=$(cpu_ticks "$prog") && S_X=$(cpu_ticks "$xvfb")
+  S_P=$(cpu_ns "$prog") && S_X=$(cpu_ns "$xvfb")
 }
 
 # run_one KIND SIZE: one measurement into R_LINE: process and X server CPU
@@ -170,7 +168,7 @@ run_one() {
   note_refused "$dir"
   rm -rf "$dir"
   R_LINE=$(awk -v p="$((S_P - p0))" -v x="$((S_X - x0))" -v t0="$t0" -v t1="$S_T" \
-    -v hz="$tick" -v e="$extra" 'BEGIN{w = t1 - t0; printf "%.5f %.5f %s", p / hz / w, x / hz / w, e}')
+    -v e="$extra" 'BEGIN{w = t1 - t0; printf "%.5f %.5f %s", p / 1e9 / w, x / 1e9 / w, e}')
 }
 
 declare -A results
@@ -207,9 +205,9 @@ printf '%-10s %-24s %-19s %-19s %-19s\n' size program process "X server" total
 for size in "${sizes[@]}"; do
   for kind in "${kinds[@]}"; do
     printf '%-10s %-24s %-19s %-19s %-19s\n' "$size" "$(name "$kind")" \
-      "$(column "$size" "$kind" 1 | awk '{printf "%.4f / %.4f", $1, $2}')" \
-      "$(column "$size" "$kind" 2 | awk '{printf "%.4f / %.4f", $1, $2}')" \
-      "$(total "$size" "$kind" | awk '{printf "%.4f / %.4f", $1, $2}')"
+      "$(column "$size" "$kind" 1 | awk '{printf "%.5f / %.5f", $1, $2}')" \
+      "$(column "$size" "$kind" 2 | awk '{printf "%.5f / %.5f", $1, $2}')" \
+      "$(total "$size" "$kind" | awk '{printf "%.5f / %.5f", $1, $2}')"
   done
 done
 

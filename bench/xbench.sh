@@ -11,14 +11,17 @@ stop() {  # PID: ends it, if it still runs, and reaps it
   wait "$1" 2>/dev/null || true
 }
 
-# utime + stime of PID in clock ticks; the name field may hold spaces.
-cpu_ticks() {
-  local line rest
-  read -r line <"/proc/$1/stat" || return 1
-  rest=${line##*) }
-  # shellcheck disable=SC2086
-  set -- $rest
-  echo $((${12} + ${13}))
+# Nanoseconds PID's threads have run on a CPU, from the scheduler's own
+# accounting (/proc/PID/task/*/schedstat), which is exact where utime and
+# stime count in 10 ms ticks; fails when PID has ended.
+cpu_ns() {
+  local f total=0 ns rest
+  [[ -d /proc/$1/task ]] || return 1
+  for f in /proc/"$1"/task/*/schedstat; do
+    read -r ns rest <"$f" 2>/dev/null || continue
+    total=$((total + ns))
+  done
+  echo "$total"
 }
 
 # Resident memory of PID in KiB (VmRSS).
