@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <X11/Xproto.h>
 
 #include "backends/linux/SdlKeys.h"
+#include "backends/linux/SharedCapture.h"
 
 namespace {
 
@@ -85,7 +88,19 @@ bool InitSdlVideo() {
   // Once per process, so that a restart of SDL's video does not stack us.
   if (GPreviousXErrorHandler == nullptr)
     GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL opens an X input method, which reads the locale's compose table
+  // (thousands of sequences: a good part of SDL's start). SDL's windows take
+  // keys, never text, so an empty table serves; the user's setting is back
+  // before anything else can read it.
+  const char* compose = std::getenv("XCOMPOSEFILE");
+  const std::string userCompose = compose != nullptr ? compose : "";
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (compose != nullptr)
+    setenv("XCOMPOSEFILE", userCompose.c_str(), 1);
+  else
+    unsetenv("XCOMPOSEFILE");
+  if (!started) return false;
   // Without a display SDL falls back to drivers that draw into memory; a
   // window there is never seen and never exposed, so the saver would run
   // forever in the dark. Only real screens count.
@@ -171,6 +186,11 @@ bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
       s->pitch % 4 != 0)
     return false;
+  // A new surface is fresh memory that the first frame fills whole.
+  if (s->pixels != FPrefaulted) {
+    PrefaultPages(s->pixels, static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+    FPrefaulted = s->pixels;
+  }
   Pixels = TPixelBuffer{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
   return true;
 }

@@ -93,5 +93,6 @@ class TSdlWindow : public TLinuxWindow {
   bool FLeftDown = false;  // a click is a left press and release both on the window
   int FPointerX = -1;      // where the pointer was last seen, on the screen
   int FPointerY = -1;
-  SDL_Surface* FSource = nullptr;  // the caller's image, where the screen needs converting
+  SDL_Surface* FSource = nullptr;     // the caller's image, where the screen needs converting
+  const void* FPrefaulted = nullptr;  // the surface pixels whose pages are there already
 };

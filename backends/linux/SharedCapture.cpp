@@ -1,7 +1,11 @@
 #include "backends/linux/SharedCapture.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "graphics/Graphics.h"
 
@@ -17,6 +21,18 @@ void ReleaseShared(uint32_t* Pixels) {
 }
 
 }  // namespace
+
+void PrefaultPages(void* Addr, size_t Bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = reinterpret_cast<uintptr_t>(Addr) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(Addr) + Bytes;
+  if (Bytes > 0) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)Addr;
+  (void)Bytes;
+#endif
+}
 
 bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest) {
   if (Dpy == nullptr || Rect.W <= 0 || Rect.H <= 0 || !XShmQueryExtension(Dpy)) return false;
@@ -39,6 +55,9 @@ bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest) {
   if (at != reinterpret_cast<void*>(-1)) {
     shm.shmaddr = img->data = static_cast<char*>(at);
     shm.readOnly = False;
+    // The server's copy then finds the pages there, and so does the pass
+    // over them below.
+    PrefaultPages(at, static_cast<size_t>(img->bytes_per_line) * Rect.H);
     // A server that cannot reach the segment (a remote display), or a root
     // without contents, says so with an error.
     TXErrorTrap trap(Dpy);

@@ -4,9 +4,17 @@
 // side and no image sent down the connection.
 #pragma once
 
+#include <cstddef>
+
 #include "backends/linux/DesktopCapture.h"
 
 class TBitmap;
+
+// Makes the Bytes at Addr present and writable now, in one call, before
+// anything writes them: a frame's worth of fresh memory otherwise costs a
+// fault per page on its first pass, which on a start-up path costs more
+// than the pass itself. Nothing where the system cannot (before Linux 5.14).
+void PrefaultPages(void* Addr, size_t Bytes);
 
 // Rect of the root window as Dest's pixels, Dest then of Rect's size. False,
 // Dest unchanged, where the server cannot do it (no shared memory, a remote
