@@ -6,8 +6,9 @@
 // and ends the program (SIGTERM). Run through bench/saver_start.sh.
 //   pelgrim-first-frame [--hack] [--settle MS] -- PROGRAM ARGS...
 // With --hack it makes a window of the screen's size itself, as a
-// screen-saver host does, and gives the program its id in place of an
-// argument "{WINDOW}".
+// screen-saver host does, with the host's screenshot of the desktop on it
+// (XScreenSaver's _SCREENSAVER_SCREENSHOT), and gives the program its id in
+// place of an argument "{WINDOW}".
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -134,12 +136,24 @@ int main(int argc, char** argv) {
     t.Cover.Reset(W, H);
   };
   if (hack) {
+    // The desktop as the host found it, before it covered the screen.
+    const Pixmap shot =
+        XCreatePixmap(dpy, root, static_cast<unsigned>(sw), static_cast<unsigned>(sh),
+                      static_cast<unsigned>(DefaultDepth(dpy, scr)));
+    XGCValues v{};
+    v.subwindow_mode = IncludeInferiors;
+    GC gc = XCreateGC(dpy, shot, GCSubwindowMode, &v);
+    XCopyArea(dpy, root, shot, gc, 0, 0, static_cast<unsigned>(sw), static_cast<unsigned>(sh), 0,
+              0);
+    XFreeGC(dpy, gc);
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = BlackPixel(dpy, scr);
     const Window host = XCreateWindow(dpy, root, 0, 0, static_cast<unsigned>(sw),
                                       static_cast<unsigned>(sh), 0, CopyFromParent, InputOutput,
                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XChangeProperty(dpy, host, XInternAtom(dpy, "_SCREENSAVER_SCREENSHOT", False), XA_PIXMAP, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&shot), 1);
     XMapRaised(dpy, host);
     XSync(dpy, False);
     // The host's own background is drawn on the map; only what comes after

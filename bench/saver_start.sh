@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # How soon the saver covers the screen and how much memory it then holds, as
-# the saver (/S) and as a hack in a host's window (--window-id), each under
-# its own private Xvfb at the screen size (24-bit): the time from launch
+# the saver (/S) and as a hack in a host's window (--window-id, with the
+# host's screenshot of the desktop on it, as XScreenSaver leaves one), each
+# under its own private Xvfb at the screen size (24-bit) and in a D-Bus
+# session of its own, as on a desktop (without one, SDL's start would first
+# launch a bus daemon for the display): the time from launch
 # until the X server has drawn the whole screen from it (bench/FirstFrame.cpp
 # watches with the DAMAGE extension), the process's resident memory a
 # moment later (with its anonymous, file-backed and shared parts) and what
@@ -43,6 +46,8 @@ for b in "$saver" "$observer"; do
   [[ -x $b ]] || { echo "missing $b" >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)" >&2; exit 1; }
+command -v dbus-run-session >/dev/null ||
+  { echo "missing dbus-run-session (apt-get install dbus-daemon)" >&2; exit 1; }
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -66,7 +71,7 @@ run_one() {
     hack) args=(--hack -- "$work/pelgrim-saver" --window-id "{WINDOW}") ;;
   esac
   env DISPLAY=":$n" XAUTHORITY="$dir/xauth" XDG_RUNTIME_DIR="$dir" HOME="$dir" \
-    "$observer" --settle "$settle" "${args[@]}" >"$dir/out" 2>"$dir/err" &
+    dbus-run-session -- "$observer" --settle "$settle" "${args[@]}" >"$dir/out" 2>"$dir/err" &
   prog=$!
   if ! wait "$prog"; then
     prog=

@@ -18,7 +18,7 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev libxdamage-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock gifsicle
+  xscreensaver xsecurelock gifsicle dbus-daemon
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
 # the README's animation, the rest takes the dialog's picture on a screen of

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backends/linux/SharedCapture.h"
+#include "graphics/Graphics.h"
+
 namespace {
 
 // One direction of PlaceScreenshot.
@@ -67,49 +70,94 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
   return true;
 }
 
-bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
-                        int32_t Height, size_t StrideWords) {
-  for (int32_t y = 0; y < Height; ++y)
-    std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
-  if (Dpy == nullptr || Width <= 0 || Height <= 0) return false;
+namespace {
+
+// Where the host's window lies on the root, the root's size, and the host's
+// screenshot with its size (None where it left none).
+struct THostView {
+  int X = 0, Y = 0;
+  unsigned RootW = 0, RootH = 0;
+  Pixmap Shot = None;
+  unsigned ShotW = 0, ShotH = 0;
+};
+
+// False when the window is gone.
+bool ViewHost(Display* Dpy, unsigned long Window, THostView& V) {
   const ::Window root = DefaultRootWindow(Dpy);
-  int x = 0, y = 0;
-  unsigned rootW = 0, rootH = 0;
   {
     // The window may go at any moment with its host.
     TXErrorTrap trap(Dpy);
     ::Window child = None, r = None;
-    XTranslateCoordinates(Dpy, Window, root, 0, 0, &x, &y, &child);
+    XTranslateCoordinates(Dpy, Window, root, 0, 0, &V.X, &V.Y, &child);
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
-    XGetGeometry(Dpy, root, &r, &gx, &gy, &rootW, &rootH, &border, &depth);
+    XGetGeometry(Dpy, root, &r, &gx, &gy, &V.RootW, &V.RootH, &border, &depth);
     if (trap.Hit()) return false;
   }
-  Pixmap shot = None;
-  unsigned shotW = 0, shotH = 0;
   {
     // So may the screenshot, which is its host's.
     TXErrorTrap trap(Dpy);
-    shot = Screenshot(Dpy, Window);
+    V.Shot = Screenshot(Dpy, Window);
     ::Window r = None;
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
-    if (shot != None &&
-        (!XGetGeometry(Dpy, shot, &r, &gx, &gy, &shotW, &shotH, &border, &depth) || trap.Hit()))
-      shot = None;
+    if (V.Shot != None &&
+        (!XGetGeometry(Dpy, V.Shot, &r, &gx, &gy, &V.ShotW, &V.ShotH, &border, &depth) ||
+         trap.Hit()))
+      V.Shot = None;
   }
+  return true;
+}
+
+// Whether the screenshot fills all of a Width x Height window.
+bool ShotFills(const TShotPlacement& P, int32_t Width, int32_t Height) {
+  return P.ToX == 0 && P.ToY == 0 && P.From.W == Width && P.From.H == Height;
+}
+
+}  // namespace
+
+bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
+                        int32_t Height, size_t StrideWords) {
+  auto black = [&] {
+    for (int32_t y = 0; y < Height; ++y)
+      std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
+  };
+  THostView v;
+  if (Dpy == nullptr || Width <= 0 || Height <= 0 || !ViewHost(Dpy, Window, v)) {
+    black();
+    return false;
+  }
+  const ::Window root = DefaultRootWindow(Dpy);
+  const int32_t x = v.X, y = v.Y;
   const TScreenRect win{x, y, Width, Height};
-  if (shot != None) {
+  if (v.Shot != None) {
     const TShotPlacement p =
-        PlaceScreenshot(static_cast<int32_t>(shotW), static_cast<int32_t>(shotH), win);
-    if (CopyPart(Dpy, shot, p.From, p.ToX, p.ToY, Dest, StrideWords)) return true;
+        PlaceScreenshot(static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH), win);
+    // A shot over all of the window leaves nothing to blacken first (the
+    // copy blackens what it cannot fill).
+    if (!ShotFills(p, Width, Height)) black();
+    if (CopyPart(Dpy, v.Shot, p.From, p.ToX, p.ToY, Dest, StrideWords)) return true;
+  } else {
+    black();
   }
   const bool covers = Window != root && x <= 0 && y <= 0 &&
-                      x + Width >= static_cast<int32_t>(rootW) &&
-                      y + Height >= static_cast<int32_t>(rootH);
+                      x + Width >= static_cast<int32_t>(v.RootW) &&
+                      y + Height >= static_cast<int32_t>(v.RootH);
   if (covers) return false;
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
-  const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(rootW)) - left,
-                         std::min(y + Height, static_cast<int32_t>(rootH)) - top};
+  const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(v.RootW)) - left,
+                         std::min(y + Height, static_cast<int32_t>(v.RootH)) - top};
   return CopyPart(Dpy, root, part, left - x, top - y, Dest, StrideWords);
+}
+
+bool CaptureHostShotShared(Display* Dpy, unsigned long Window, TBitmap& Dest) {
+  THostView v;
+  if (Dpy == nullptr || Dest.Width() <= 0 || Dest.Height() <= 0 || !ViewHost(Dpy, Window, v) ||
+      v.Shot == None)
+    return false;
+  const TShotPlacement p =
+      PlaceScreenshot(static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH),
+                      TScreenRect{v.X, v.Y, Dest.Width(), Dest.Height()});
+  return ShotFills(p, Dest.Width(), Dest.Height()) &&
+         CaptureDrawableShared(Dpy, v.Shot, p.From, Dest);
 }

@@ -42,7 +42,8 @@ bool TLinuxDesktop::ScreenRect(TRect& R) {
 bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   if (Dest.Width() <= 0 || Dest.Height() <= 0) return false;
   if (FHostWindow != 0)
-    return CaptureHostPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(), Dest.Height(),
+    return CaptureHostShotShared(FX.Get(), FHostWindow, Dest) ||
+           CaptureHostPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(), Dest.Height(),
                               static_cast<size_t>(Dest.Stride()));
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};

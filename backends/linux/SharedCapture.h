@@ -1,7 +1,7 @@
 // The desktop copied straight into the bitmap it lives in: the X server
-// writes the root window's pixels into memory it shares with this process
-// (MIT-SHM), and that memory becomes the bitmap's own, with no copy on this
-// side and no image sent down the connection.
+// writes a drawable's pixels into memory it shares with this process
+// (MIT-SHM), with no image sent down the connection, and for the root that
+// memory becomes the bitmap's own, with no copy on this side either.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include "backends/linux/DesktopCapture.h"
 
 class TBitmap;
+struct _XImage;
 
 // Makes the Bytes at Addr present and writable now, in one call, before
 // anything writes them: a frame's worth of fresh memory otherwise costs a
@@ -16,8 +17,17 @@ class TBitmap;
 // than the pass itself. Nothing where the system cannot (before Linux 5.14).
 void PrefaultPages(void* Addr, size_t Bytes);
 
-// Rect of the root window as Dest's pixels, Dest then of Rect's size. False,
-// Dest unchanged, where the server cannot do it (no shared memory, a remote
-// display, a rectangle off the root, a visual other than 32-bit words of
-// 8-bit channels): the caller then copies the ordinary way.
+// Rect of Drawable (a window or pixmap of the default screen's depth) as an
+// image in shared memory, for FreeSharedImage to free; nullptr where the
+// server cannot give one (no shared memory, a remote display, a rectangle
+// off the drawable, another depth): the caller then asks the ordinary way.
+_XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect);
+void FreeSharedImage(_XImage* Image);
+
+// Rect of Drawable as Dest's pixels, Dest then of Rect's size. False, Dest
+// unchanged, where GetSharedImage gives nothing or the visual is other than
+// 32-bit words of 8-bit channels.
+bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
+                           TBitmap& Dest);
+// The same of the root window.
 bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest);

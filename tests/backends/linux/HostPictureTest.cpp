@@ -2,6 +2,8 @@
 // window, and the three sources in their order on the test's X screen.
 #include "backends/linux/HostPicture.h"
 
+#include "graphics/Graphics.h"
+
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
 
@@ -171,6 +173,37 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
   // The root itself shows the desktop.
   ASSERT_TRUE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400));
   EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 0, 0), 0);
+}
+
+// A screenshot over all of the window (the whole screen's, or the part under
+// a preview) becomes the bitmap's own pixels; any other picture is left to
+// CaptureHostPicture, the bitmap untouched.
+TEST_F(HostPictureTest, AScreenshotOverTheWholeWindowIsTakenStraightIntoTheBitmap) {
+  Window cover = MakeWindow(0, 0, W, H);
+  TBitmap b(W, H);
+  EXPECT_FALSE(CaptureHostShotShared(Dpy, cover, b)) << "no screenshot yet";
+  PutScreenshot(cover);
+  ASSERT_TRUE(CaptureHostShotShared(Dpy, cover, b));
+  std::vector<uint32_t> got;
+  for (int y = 0; y < H; ++y) got.insert(got.end(), b.ScanLine(y), b.ScanLine(y) + W);
+  EXPECT_EQ(Wrong(got, W, H, ShotPixel, 0, 0), 0);
+
+  Window preview = MakeWindow(100, 50, 400, 300);
+  PutScreenshot(preview);
+  TBitmap part(400, 300);
+  ASSERT_TRUE(CaptureHostShotShared(Dpy, preview, part));
+  got.clear();
+  for (int y = 0; y < 300; ++y) got.insert(got.end(), part.ScanLine(y), part.ScanLine(y) + 400);
+  EXPECT_EQ(Wrong(got, 400, 300, ShotPixel, 100, 50), 0) << "the part under the preview";
+
+  // A window larger than the shot shows it centred, with black around it.
+  Window large = MakeWindow(0, 0, W + 40, H + 20);
+  PutScreenshot(large);
+  TBitmap kept(W + 40, H + 20);
+  kept.Canvas().Brush.Color = clRed;
+  kept.Canvas().FillRect(Rect(0, 0, W + 40, H + 20));
+  EXPECT_FALSE(CaptureHostShotShared(Dpy, large, kept));
+  EXPECT_EQ(kept.Canvas().Pixels(0, 0), clRed);
 }
 
 TEST_F(HostPictureTest, AWindowOrScreenshotGoneReadsAsNoPicture) {
