@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "app/Main.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 #ifndef PG_VERSION
 #error "PG_VERSION (the project's version) is set by the build"
@@ -15,10 +17,6 @@ const char* const HackName = "pelgrim";
 const char* const ProgramVersion = PG_VERSION;
 
 namespace {
-
-std::string Quoted(const std::string& Text) {
-  return "'" + Text + "'";
-}
 
 // Digits only, in Base; false for nothing, a sign, a blank or a value past
 // Max.
@@ -43,23 +41,29 @@ bool ParseDigits(const std::string& Text, uint32_t Base, uint64_t Max, uint64_t&
   return true;
 }
 
-// A whole number from Min up to the largest Integer.
-bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+// A whole number from Min to Max.
+bool TakeWhole(const std::string& Value, int32_t Min, int32_t Max, std::optional<int32_t>& Into,
                std::string& Error) {
-  constexpr uint64_t max = std::numeric_limits<int32_t>::max();
   uint64_t v = 0;
   const bool digits = !Value.empty() && std::all_of(Value.begin(), Value.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && !ParseDigits(Value, 10, max, v)) {
-    Error = Quoted(Value) + " is too large (at most " + std::to_string(max) + ")";
+  if (digits && !ParseDigits(Value, 10, static_cast<uint64_t>(Max), v)) {
+    Error = FormatText(TrTerm("'%s' is too large (at most %s)"), {Value, std::to_string(Max)});
     return false;
   }
   if (!digits || v < static_cast<uint64_t>(Min)) {
-    Error = Quoted(Value) + " is not a whole number of " + std::to_string(Min) + " or more";
+    Error = FormatText(TrTerm("'%s' is not a whole number of %s or more"),
+                       {Value, std::to_string(Min)});
     return false;
   }
   Into = static_cast<int32_t>(v);
   return true;
+}
+
+// A whole number from Min up to the largest Integer.
+bool TakeWhole(const std::string& Value, int32_t Min, std::optional<int32_t>& Into,
+               std::string& Error) {
+  return TakeWhole(Value, Min, std::numeric_limits<int32_t>::max(), Into, Error);
 }
 
 bool TakeHelp(TCommandLine& Line, const std::string&, std::string&) {
@@ -80,7 +84,8 @@ bool TakeRoot(TCommandLine& Line, const std::string&, std::string&) {
 bool TakeWindowId(TCommandLine& Line, const std::string& Value, std::string& Error) {
   uint32_t id = 0;
   if (!ParseWindowId(Value, id)) {
-    Error = Quoted(Value) + " is not a window id (a number, decimal or 0x hexadecimal)";
+    Error = FormatText(TrTerm("'%s' is not a window id (a number, decimal or 0x hexadecimal)"),
+                       {Value});
     return false;
   }
   Line.WindowId = id;
@@ -97,17 +102,47 @@ bool TakeMana(TCommandLine& Line, const std::string& Value, std::string& Error) 
   return TakeWhole(Value, 5, Line.Mana, Error);
 }
 
+bool TakeScale(TCommandLine& Line, const std::string& Value, std::string& Error) {
+  if (TakeWhole(Value, 0, MaxScale, Line.Scale, Error)) return true;
+  Error = FormatText(TrTerm("'%s' is not a scale (a whole number from 0 to %s)"),
+                     {Value, std::to_string(MaxScale)});
+  return false;
+}
+
+// The help texts are the catalogues' source texts, translated where the
+// usage text shows them.
 const TCommandOption Options[] = {
     {"--root", nullptr,
-     "as an XScreenSaver hack: draw into the window in $XSCREENSAVER_WINDOW, or into the root "
-     "window when that is unset",
+     TrMark("as an XScreenSaver hack: draw into the window in $XSCREENSAVER_WINDOW, or into "
+            "the root window when that is unset"),
      TakeRoot},
-    {"--window-id", "ID", "draw into the X window ID (decimal or 0x hexadecimal)", TakeWindowId},
-    {"--interval", "MS", "milliseconds per frame of the saver (1 or more), in place of the file's",
+    {"--window-id", "ID", TrMark("draw into the X window ID (decimal or 0x hexadecimal)"),
+     TakeWindowId},
+    {"--interval", "MS",
+     TrMark("milliseconds per frame of the saver (1 or more), in place of the file's"),
      TakeInterval},
-    {"--mana", "N", "the saver's mana amount (5 or more), in place of the file's", TakeMana},
-    {"--help", nullptr, "print this help and exit", TakeHelp},
-    {"--version", nullptr, "print the name and version and exit", TakeVersion},
+    {"--mana", "N", TrMark("the saver's mana amount (5 or more), in place of the file's"),
+     TakeMana},
+    {"--scale", "N",
+     TrMark("draw the game N times larger (1 to 4), each of its pixels a block of N x N screen "
+            "pixels, in place of the file's SCALE; 0 takes the desktop's scale (GDK_SCALE, else "
+            "Xft.dpi / 96), as the saver does by default"),
+     TakeScale},
+    {"--help", nullptr, TrMark("print this help and exit"), TakeHelp},
+    {"--version", nullptr, TrMark("print the name and version and exit"), TakeVersion},
+};
+
+// The screen-saver switches, as the usage text lists them.
+struct TSwitchHelp {
+  const char* Switch;
+  const char* Help;
+};
+const TSwitchHelp Switches[] = {
+    {"/S", TrMark("the saver, over the whole screen until a key, a click or a few mouse moves "
+                  "end it")},
+    {"/C", TrMark("the settings dialog; so does no switch, or any other")},
+    {"/P", TrMark("nothing (there is no preview)")},
+    {"/A", TrMark("a box that says passwords cannot be used")},
 };
 
 const TCommandOption* Find(const std::string& Name) {
@@ -154,91 +189,87 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args, bool AsHack)
       continue;
     }
     const TCommandOption* o = Find(name);
-    if (o == nullptr) return fail("unknown option " + Quoted(name));
+    if (o == nullptr) return fail(FormatText(TrTerm("unknown option '%s'"), {name}));
     std::string value;
     if (o->Value == nullptr) {
-      if (eq != std::string::npos) return fail("option " + Quoted(name) + " takes no value");
+      if (eq != std::string::npos)
+        return fail(FormatText(TrTerm("option '%s' takes no value"), {name}));
     } else if (eq != std::string::npos) {
       value = a.substr(eq + 1);
     } else if (i + 1 < Args.size()) {
       value = Args[++i];
     } else {
-      return fail("option " + Quoted(name) + " needs a value (" + o->Value + ")");
+      return fail(FormatText(TrTerm("option '%s' needs a value (%s)"), {name, o->Value}));
     }
     std::string error;
-    if (!o->Take(line, value, error)) return fail(Quoted(name) + ": " + error);
+    // TRANSLATORS: an option, then what is wrong with its value.
+    if (!o->Take(line, value, error)) return fail(FormatText(TrTerm("'%s': %s"), {name, error}));
     if (line.Action != cmRun) return line;
   }
   if (line.Hosted() && !line.Switches.empty())
-    return fail("the switch " + Quoted(line.Switches[0]) +
-                " does not go with '--root' or '--window-id'");
-  if (!line.Hosted() && (line.Interval || line.Mana) && ChooseMode(line.Switches) != rmSaver)
-    return fail(std::string(line.Interval ? "'--interval'" : "'--mana'") +
-                " is for the saver (/S, --root or --window-id)");
+    return fail(FormatText(TrTerm("the switch '%s' does not go with '--root' or '--window-id'"),
+                           {line.Switches[0]}));
+  if (!line.Hosted() && (line.Interval || line.Mana || line.Scale) &&
+      ChooseMode(line.Switches) != rmSaver)
+    return fail(FormatText(TrTerm("'%s' is for the saver (/S, --root or --window-id)"),
+                           {line.Interval ? "--interval"
+                            : line.Mana   ? "--mana"
+                                          : "--scale"}));
   return line;
 }
 
 namespace {
 
-// Text as lines of at most Width characters, broken at blanks, each after
-// Indent blanks but the first, which goes on the line the caller began.
-std::string Wrapped(const std::string& Text, size_t First, size_t Indent, size_t Width) {
-  std::string out;
-  size_t column = First;
-  size_t i = 0;
-  while (i < Text.size()) {
-    size_t end = Text.find(' ', i);
-    if (end == std::string::npos) end = Text.size();
-    const std::string word = Text.substr(i, end - i);
-    if (column > Indent && column + 1 + word.size() > Width) {
-      out += "\n" + std::string(Indent, ' ');
-      column = Indent;
-    } else if (column > Indent) {
-      out += ' ';
-      ++column;
-    }
-    out += word;
-    column += word.size();
-    i = end + 1;
-  }
-  return out + "\n";
+// One row of the usage text's tables: the name in a column of Width, then
+// the help, in the terminal's language, over as many lines as it takes.
+std::string UsageRow(const std::string& Name, size_t Width, const char* Help) {
+  return "  " + Name + std::string(Width - Name.size(), ' ') +
+         WrapText(TrTerm(Help), 2 + Width, 2 + Width, 79);
 }
 
 }  // namespace
 
 std::string UsageText() {
-  std::string t = std::string("Usage: ") + ProgramName + " [OPTION]... [SWITCH]\n" +
-                  "A screen saver: a small self-playing shooting game over a copy of your\n"
-                  "desktop.\n"
-                  "\n"
-                  "Switches, as Windows gives them to a screen saver (only the first counts, in\n"
-                  "any letter case, with \"-\" in place of \"/\" as well):\n"
-                  "  /S              the saver, over the whole screen until a key, a click or\n"
-                  "                  a few mouse moves end it\n"
-                  "  /C              the settings dialog; so does no switch, or any other\n"
-                  "  /P              nothing (there is no preview)\n"
-                  "  /A              a box that says passwords cannot be used\n"
-                  "\n"
-                  "Options:\n";
-  size_t width = 0;
+  std::string t = FormatText(TrTerm("Usage: %s [OPTION]... [SWITCH]\n"), {ProgramName});
+  t += TrTerm(
+      "A screen saver: a small self-playing shooting game over a copy of your\n"
+      "desktop.\n");
   auto spelling = [](const TCommandOption& o) {
     return std::string(o.Name) + (o.Value ? std::string(" ") + o.Value : std::string());
   };
+  size_t width = 0;
   for (const TCommandOption& o : Options) width = std::max(width, spelling(o).size());
   width = std::max<size_t>(width + 2, 16);  // the switches' column
-  for (const TCommandOption& o : Options) {
-    std::string s = spelling(o);
-    t += "  " + s + std::string(width - s.size(), ' ') + Wrapped(o.Help, 2 + width, 2 + width, 79);
-  }
-  const std::string file = std::string(ProgramName) + "/" + ProgramName + ".INI";
-  t += "\nWith --root or --window-id the saver is a hack of XScreenSaver or xsecurelock:\n"
-       "it draws into the host's window, leaves the pointer and the input to the host,\n"
-       "and runs until the host ends it (SIGTERM) or the window goes away.\n"
-       "\nThe settings are kept in " +
-       std::string(ProgramName) +
-       ".INI beside the program when its folder\n"
-       "can be written, else in $XDG_CONFIG_HOME/" +
-       file + "\n($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n";
+  t += "\n";
+  t += TrTerm(
+      "Switches, as Windows gives them to a screen saver (only the first counts, in\n"
+      "any letter case, with \"-\" in place of \"/\" as well):\n");
+  for (const TSwitchHelp& s : Switches) t += UsageRow(s.Switch, width, s.Help);
+  t += "\n" + TrTerm("Options:\n");
+  for (const TCommandOption& o : Options) t += UsageRow(spelling(o), width, o.Help);
+  const std::string exe = std::string(ProgramName) + ".INI";
+  const std::string file = std::string(ProgramName) + "/" + exe;
+  t += "\n";
+  t += TrTerm(
+      "With --root or --window-id the saver is a hack of XScreenSaver or xsecurelock:\n"
+      "it draws into the host's window, leaves the pointer and the input to the host,\n"
+      "and runs until the host ends it (SIGTERM) or the window goes away.\n");
+  t += "\n";
+  t += FormatText(TrTerm("The settings are kept in %s beside the program when its folder\n"
+                         "can be written, else in $XDG_CONFIG_HOME/%s\n"
+                         "($XDG_CONFIG_HOME is ~/.config when unset). A hack only reads them.\n"),
+                  {exe, file});
+  t += TrTerm(
+      "A line SCALE=N of your own in their section sets the scale as --scale N\n"
+      "does; the program never writes it.\n");
+  t += "\n";
+  t += TrTerm(
+      "The texts are in Japanese or English, chosen as gettext chooses: by LANGUAGE,\n"
+      "LC_ALL, LC_MESSAGES and LANG. Japanese for a Japanese locale (ja...), English\n"
+      "for any other; in the C locale the windows show their designed Japanese texts\n"
+      "and these lines are English. Where no installed face can draw Japanese, the\n"
+      "windows are English. For one language, start the program with LANGUAGE=en or\n"
+      "LANGUAGE=ja (in the C locale, which ignores LANGUAGE, with LANG=en_US.UTF-8).\n");
   return t;
 }
 
@@ -247,6 +278,6 @@ std::string VersionText() {
 }
 
 std::string BadUsageText(const std::string& Error) {
-  return std::string(ProgramName) + ": " + Error + "\n" + "Try '" + ProgramName +
-         " --help' for more information.\n";
+  return std::string(ProgramName) + ": " + Error + "\n" +
+         FormatText(TrTerm("Try '%s --help' for more information.\n"), {ProgramName});
 }

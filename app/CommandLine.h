@@ -25,8 +25,9 @@ struct TCommandLine {
   // XScreenSaver's settings preview a hack with both.
   bool Root = false;
   std::optional<uint32_t> WindowId;
-  // --interval and --mana, for the saver in place of the settings file's.
-  std::optional<int32_t> Interval, Mana;
+  // --interval and --mana, for the saver in place of the settings file's;
+  // --scale, the game's scale (0 for the desktop's own).
+  std::optional<int32_t> Interval, Mana, Scale;
   bool Hosted() const { return Root || WindowId.has_value(); }
 };
 
@@ -36,7 +37,7 @@ struct TCommandLine {
 struct TCommandOption {
   const char* Name;   // with its leading "--"
   const char* Value;  // the value's name in the usage text, or nullptr: no value
-  const char* Help;   // its line in the usage text
+  const char* Help;   // its help in the usage text: the catalogues' source text
   bool (*Take)(TCommandLine& Line, const std::string& Value, std::string& Error);
 };
 
@@ -47,8 +48,8 @@ std::span<const TCommandOption> CommandOptions();
 // option that asks for help or the version, or a fault (an option that is not
 // in the table, a value missing, refused or given to an option without one),
 // ends the reading. A lone "--" ends the options: what follows it is switches.
-// Then a fault is also: a switch in hack mode, and --interval or --mana for a
-// mode that runs no saver.
+// Then a fault is also: a switch in hack mode, and --interval, --mana or
+// --scale for a mode that runs no saver.
 // AsHack: started under HackName, where an option may also be spelled with
 // one dash ("-root"), as XScreenSaver's hacks take them and as xsecurelock
 // starts them; a one-dash argument that names no option stays a switch.

@@ -1,12 +1,25 @@
 #include "app/Main.h"
 
 #include "forms/Form.h"
+#include "services/Texts.h"
 
 const char* const GuardName = "PELGRIM_SAVER";
-const char* const SaverTitle = "Pelgrim\uFF5EPelgrim\u30BB\u30FC\u30D0\u30FC";
-const char* const SettingsTitle = "Pelgrim\u30BB\u30FC\u30D0\u30FC";
-const char* const PasswordMessage =
-    "\u30D1\u30B9\u30EF\u30FC\u30C9\u306F\u4F7F\u3048\u307E\u305B\u3093\u3002";
+
+std::string SaverTitle() {
+  // TRANSLATORS: the saver's entry in the task list.
+  return Tr("Pelgrim - Pelgrim Saver");
+}
+
+std::string SettingsTitle() {
+  // TRANSLATORS: the settings dialog's entry in the task list, and the
+  // caption of the program's message boxes.
+  return Tr("Pelgrim Saver");
+}
+
+std::string PasswordMessage() {
+  // TRANSLATORS: the whole answer of the password switch (/A).
+  return Tr("Passwords cannot be used.");
+}
 
 std::string NormaliseArgument(std::string_view Argument) {
   std::string s(Argument);
@@ -45,22 +58,26 @@ TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
                        const TModeForms& Forms) {
   SetServices(S);
   if (S.Guard->CreateGuard(GuardName) == grAlreadyExists) return roDone;
+  const TRunMode mode = ChooseMode(Args);
+  // Preview shows nothing, so it needs no texts.
+  if (mode == rmPreview) return roDone;
+  ChooseTexts(S);
   TApplicationService& app = *S.Application;
-  switch (ChooseMode(Args)) {
+  switch (mode) {
     case rmPassword:
-      app.ShowMessageBox(PasswordMessage, SettingsTitle, MessageBoxOk);
+      app.ShowMessageBox(PasswordMessage(), SettingsTitle(), MessageBoxOk);
       return roDone;
     case rmPreview:
-      return roDone;
+      break;
     case rmSaver:
       app.Initialize();
-      app.SetTitle(SaverTitle);
+      app.SetTitle(SaverTitle());
       // No taskbar button and no entry in the task switcher for the saver.
       app.HideFromTaskbar();
       return RunWindowed(app, Forms.CreateSaver);
     case rmSettings:
       app.Initialize();
-      app.SetTitle(SettingsTitle);
+      app.SetTitle(SettingsTitle());
       return RunWindowed(app, Forms.CreateSetting);
   }
   return roDone;
@@ -73,9 +90,10 @@ int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const T
 
 int RunHostedSaver(const TServices& S, const TModeForms& Forms) {
   SetServices(S);
+  ChooseTexts(S);
   TApplicationService& app = *S.Application;
   app.Initialize();
-  app.SetTitle(SaverTitle);
+  app.SetTitle(SaverTitle());
   RunWindowed(app, Forms.CreateSaver);
   return 0;
 }

@@ -14,10 +14,13 @@
 class TForm;
 struct TSaverOptions;
 
-extern const char* const GuardName;        // "PELGRIM_SAVER"
-extern const char* const SaverTitle;       // UTF-8
-extern const char* const SettingsTitle;    // UTF-8, also the message box caption
-extern const char* const PasswordMessage;  // UTF-8
+extern const char* const GuardName;  // "PELGRIM_SAVER"
+// The application's titles and the password box's text, in the windows'
+// language (services/Texts.h), UTF-8. The settings title is also the caption
+// of the message boxes.
+std::string SaverTitle();
+std::string SettingsTitle();
+std::string PasswordMessage();
 
 enum TRunMode : uint8_t { rmSaver, rmSettings, rmPassword, rmPreview };
 
@@ -46,9 +49,10 @@ TModeForms DefaultModeForms(const TSaverOptions& Options);
 // (no display, say), so that it never ran.
 enum TRunOutcome : uint8_t { roDone, roNoWindow };
 
-// Installs Services and runs the program for Args. A backend whose callers
-// read the exit code (a shell, a session's saver daemon) turns roNoWindow
-// into a failure code.
+// Installs Services and runs the program for Args, with the texts in the
+// user's language (ChooseTexts) for a mode that shows any. A backend whose
+// callers read the exit code (a shell, a session's saver daemon) turns
+// roNoWindow into a failure code.
 TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
                        const TModeForms& Forms);
 TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S);
@@ -56,7 +60,8 @@ TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S)
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S, const TModeForms& Forms);
 int RunPelgrim(const std::vector<std::string>& Args, const TServices& S);
 
-// Installs Services and runs only the saver of Forms, as a guest in a host's
-// window (a screen-saver hack): without the instance guard, since a host runs
-// one saver per screen and previews beside them. Returns 0.
+// Installs Services, chooses the texts and runs only the saver of Forms, as
+// a guest in a host's window (a screen-saver hack): without the instance
+// guard, since a host runs one saver per screen and previews beside them.
+// Returns 0.
 int RunHostedSaver(const TServices& S, const TModeForms& Forms);

@@ -4,12 +4,30 @@
 #include "base/IntText.h"
 #include "forms/StdControls.h"
 #include "services/Resources.h"
+#include "services/Texts.h"
 #include "settings/Settings.h"
 
-// "The settings could not be saved to this file:"
-const char* const SaveFailedText =
-    "\u8A2D\u5B9A\u3092\u3053\u306E\u30D5\u30A1\u30A4\u30EB\u306B\u4FDD\u5B58\u3067\u304D"
-    "\u307E\u305B\u3093\u3067\u3057\u305F\uFF1A";
+namespace {
+
+// The dialog's captions by component. The description holds the designed
+// (Japanese) ones; these are their source texts in the catalogues.
+struct TCaptionText {
+  const char* Component;
+  const char* Text;
+};
+const TCaptionText CaptionTexts[] = {
+    // TRANSLATORS: the settings dialog's frame around the frame interval.
+    {"GroupBox1", TrMark("Interval (milliseconds)")},
+    // TRANSLATORS: the settings dialog's frame around the mana amount, from
+    // which enemies are spawned.
+    {"GroupBox2", TrMark("Total mana (POINTS)")},
+    {"btnOK", TrMark("OK")},
+    {"btnCancel", TrMark("Cancel")},
+    // TRANSLATORS: the button that puts both values back to 50.
+    {"btnDefault", TrMark("Defaults")},
+};
+
+}  // namespace
 
 TSetting::TSetting(TComponent* Owner) : TForm(Owner) {
   auto publish = [this](const char* name, void (TSetting::*handler)(TObject*)) {
@@ -58,6 +76,15 @@ void TSetting::Loaded() {
   find(Edit1, "Edit1");
   find(Edit2, "Edit2");
   find(btnDefault, "btnDefault");
+  // The texts in the windows' language, before the window is made from
+  // them. The designed face is for the designed language; any other is
+  // drawn in the platform's own face for dialogs.
+  // TRANSLATORS: the settings dialog's title.
+  Caption = Tr("Pelgrim - Pelgrim Saver Settings");
+  for (const TCaptionText& c : CaptionTexts)
+    if (auto* control = dynamic_cast<TControl*>(FindComponent(c.Component)))
+      control->SetCaption(Tr(c.Text));
+  Font.UiFace = WindowLanguage() != DesignedLanguage;
   // Without its bars and edits the dialog has nothing to work on; nothing of
   // it may run then (Open reports the fault).
   if (!scb1 || !scb2 || !Edit1 || !Edit2) {
@@ -102,7 +129,7 @@ void TSetting::Edit2Change(TObject*) {
 void TSetting::btnOKClick(TObject*) {
   if (!WriteDialogSettings(scb1->Position(), scb2->Position())) {
     if (TApplicationService* app = Services().Application)
-      app->ShowMessageBox(SaveFailedMessage(SettingsPath()), SettingsTitle, MessageBoxOk);
+      app->ShowMessageBox(SaveFailedMessage(SettingsPath()), SettingsTitle(), MessageBoxOk);
     return;
   }
   Close();
@@ -110,7 +137,10 @@ void TSetting::btnOKClick(TObject*) {
 
 std::string SaveFailedMessage(const std::filesystem::path& File) {
   const std::u8string name = File.u8string();
-  return SaveFailedText + std::string("\n") + std::string(name.begin(), name.end());
+  // TRANSLATORS: the box when OK cannot store the settings; the file's name
+  // follows on a line of its own.
+  return Tr("The settings could not be saved to this file:") + "\n" +
+         std::string(name.begin(), name.end());
 }
 
 void TSetting::btnCancelClick(TObject*) {

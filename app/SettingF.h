@@ -13,8 +13,8 @@
 #include "forms/GroupBox.h"
 #include "forms/ScrollBar.h"
 
-// The message box text when OK could not store the settings in File (UTF-8).
-extern const char* const SaveFailedText;
+// The message box text when OK could not store the settings in File (UTF-8,
+// in the windows' language).
 std::string SaveFailedMessage(const std::filesystem::path& File);
 
 class TSetting : public TForm {

@@ -1,12 +1,16 @@
-// Ordered pointer list with the list index error: the one error the core raises.
+// The ordered list that owns its items, with the list index error: the one error the core
+// throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Raised by a list's Get for an index outside the list.
+// Thrown by a list's Get for an index outside the list.
 class EListError : public std::out_of_range {
  public:
   EListError(int32_t Index, int32_t Count);
@@ -14,51 +18,52 @@ class EListError : public std::out_of_range {
   int32_t Count;
 };
 
-// An ordered list of plain pointers. It owns nothing: its users allocate and
-// free what the pointers point at.
-template <typename T>
-class TList {
+// An ordered list that owns its items, each held by a unique_ptr with TDeleter: the list
+// releases an item when it takes it out (Delete, Clear) and, from the last down to the
+// first, when it goes. Callers get plain pointers, valid until the item is released.
+template <typename T, typename TDeleter = std::default_delete<T>>
+class TOwningList {
  public:
+  using TItemPtr = std::unique_ptr<T, TDeleter>;
+
+  TOwningList() = default;
+  ~TOwningList() { Clear(); }
+  TOwningList(const TOwningList&) = delete;
+  TOwningList& operator=(const TOwningList&) = delete;
+
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
 
-  // Appends Item and returns its index.
-  int32_t Add(T* Item) {
-    FItems.push_back(Item);
-    return Count() - 1;
+  // Appends Item (not null) and returns it. When the list cannot grow, it throws
+  // std::bad_alloc and Item is released: nothing leaks, and the list is unchanged.
+  T* Add(TItemPtr Item) {
+    FItems.push_back(std::move(Item));
+    return FItems.back().get();
   }
 
-  // The item at Index; an index outside 0 .. Count - 1 raises EListError.
+  // The item at Index; an index outside 0 .. Count - 1 throws EListError.
   T* Get(int32_t Index) const {
     if (Index < 0 || Index >= Count()) throw EListError(Index, Count());
-    return FItems[static_cast<size_t>(Index)];
+    return FItems[static_cast<size_t>(Index)].get();
   }
 
   T* Last() const { return Get(Count() - 1); }
 
-  // Takes the first occurrence of Item out, closing the gap; returns its old
-  // index, or -1 when the list does not hold it.
-  int32_t Remove(const T* Item) {
-    for (size_t i = 0; i < FItems.size(); ++i) {
-      if (FItems[i] == Item) {
-        FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
-        return static_cast<int32_t>(i);
-      }
-    }
-    return -1;
-  }
-
-  // Takes the item at Index out, closing the gap.
+  // Takes the item at Index out, closing the gap, then releases it; an index outside the
+  // list throws EListError. The list is whole again before the release runs.
   void Delete(int32_t Index) {
     Get(Index);
+    TItemPtr item = std::move(FItems[static_cast<size_t>(Index)]);
     FItems.erase(FItems.begin() + Index);
   }
 
-  void Clear() { FItems.clear(); }
-  void Reserve(int32_t Capacity) { FItems.reserve(static_cast<size_t>(Capacity)); }
-
-  // Direct access for single passes that have already checked their bounds.
-  T* const* Data() const { return FItems.data(); }
+  // Releases every item, from the last down to the first.
+  void Clear() noexcept {
+    while (!FItems.empty()) {
+      TItemPtr item = std::move(FItems.back());
+      FItems.pop_back();
+    }
+  }
 
  private:
-  std::vector<T*> FItems;
+  std::vector<TItemPtr> FItems;
 };

@@ -1,15 +1,18 @@
 // The saver's frame at 1920 x 1080 in its steady state, dirty and full, its
-// restore step alone, the tick without its drawing step, and CollideShots
-// against the lengths of the two lists it pairs.
+// restore step alone, the tick without its drawing step, CollideShots
+// against the lengths of the two lists it pairs, and the frame at scale 2 on
+// a 3840 x 2160 screen beside the same world's at scale 1 on 1920 x 1080.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "GameWorld.h"
 
 namespace {
 
 // Warm the world up to its steady state: enemies on the rim, volleys flying.
-std::unique_ptr<TBenchWorld> SteadyWorld() {
-  auto w = std::make_unique<TBenchWorld>();
+std::unique_ptr<TBenchWorld> SteadyWorld(int32_t W = 1920, int32_t H = 1080, int32_t Scale = 1) {
+  auto w = std::make_unique<TBenchWorld>(W, H, 1, Scale);
   for (int t = 0; t < 3000; ++t) w->Frame();
   return w;
 }
@@ -41,6 +44,34 @@ void BM_FullFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond);
+
+// A 4K screen at 200 %: the world of 1920 x 1080 at scale 2, the game of
+// 1080p frame for frame, each sprite on four times the pixels and the
+// desktop copy at the screen's full resolution. Its frames and the 1080p
+// world's run in turn, so that a shared machine's drift hits both alike;
+// dirty frames (0) or full ones (1).
+void BM_FrameAtScale2On4K(benchmark::State& state) {
+  auto four = SteadyWorld(3840, 2160, 2), one = SteadyWorld();
+  four->Game.DirtyFrames = one->Game.DirtyFrames = state.range(0) == 0;
+  using TClock = std::chrono::steady_clock;
+  TClock::duration at4k{}, at1080{};
+  for (auto _ : state) {
+    const auto t0 = TClock::now();
+    four->Frame();
+    const auto t1 = TClock::now();
+    one->Frame();
+    at4k += t1 - t0;
+    at1080 += TClock::now() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  auto us = [n](TClock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / n;
+  };
+  state.counters["4k_scale2_us"] = us(at4k);
+  state.counters["1080p_scale1_us"] = us(at1080);
+  state.counters["ratio"] = static_cast<double>(at4k.count()) / static_cast<double>(at1080.count());
+}
+BENCHMARK(BM_FrameAtScale2On4K)->Arg(0)->Arg(1)->ArgName("full")->Unit(benchmark::kMicrosecond);
 
 // The frame's first step alone, so that the tick's share is the difference.
 void BM_RestoreBackBuffer(benchmark::State& state) {

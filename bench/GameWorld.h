@@ -1,5 +1,6 @@
 // A 1920 x 1080 world with the default settings on the headless backend, for
-// the game benchmarks and the soak run. Its frames are the saver's own
+// the game benchmarks and the soak run (or a screen of another size, its
+// world that size over Scale). Its frames are the saver's own
 // (TGame::RunFrame) with nothing held, as on a screen nobody touches.
 #pragma once
 
@@ -10,13 +11,13 @@
 
 class TBenchWorld {
  public:
-  explicit TBenchWorld(int32_t W = 1920, int32_t H = 1080, uint64_t Seed = 1) {
+  explicit TBenchWorld(int32_t W = 1920, int32_t H = 1080, uint64_t Seed = 1, int32_t Scale = 1) {
     // A desktop that is not all black, so that drawing does real work.
     auto desktop = std::make_unique<TBitmap>(W, H);
     for (int32_t y = 0; y < H; ++y)
       for (int32_t x = 0; x < W; ++x)
         desktop->ScanLine(y)[x] = static_cast<uint32_t>(x * 131 + y * 71) & 0xFFFFFF;
-    OpenWorld(Game, std::move(desktop), Seed);
+    OpenWorld(Game, std::move(desktop), Seed, Scale);
   }
   void Frame() { Game.RunFrame({}); }
 

@@ -8,6 +8,7 @@ class TButton : public TControl {
  public:
   using TControl::TControl;
   std::string ClassName() const override { return "TButton"; }
+  TControlKind ControlKind() const override { return ckButton; }
 
   bool Default = false;
   bool Cancel = false;

@@ -1,5 +1,34 @@
 #include "forms/Control.h"
 
+#include <algorithm>
+
+namespace {
+
+void AppendInTabOrder(const std::vector<TControl*>& All, const TControl* Parent, int32_t Left,
+                      int32_t Top, std::vector<TWindowControl>& Out) {
+  std::vector<TControl*> level;
+  for (TControl* c : All)
+    if (c->Parent == Parent) level.push_back(c);
+  std::stable_sort(level.begin(), level.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
+  for (TControl* c : level) {
+    Out.push_back({c, Left + c->Left, Top + c->Top});
+    AppendInTabOrder(All, c, Left + c->Left, Top + c->Top, Out);
+  }
+}
+
+}  // namespace
+
+std::vector<TWindowControl> ControlsInTabOrder(const TComponent& Owner) {
+  std::vector<TControl*> all;
+  for (int32_t i = 0; i < Owner.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(Owner.Component(i))) all.push_back(c);
+  std::vector<TWindowControl> out;
+  out.reserve(all.size());
+  AppendInTabOrder(all, nullptr, 0, 0, out);
+  return out;
+}
+
 void TControl::SetCaption(std::string Value) {
   if (Value == FCaption) return;
   FCaption = std::move(Value);

@@ -5,8 +5,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/Component.h"
+#include "services/Services.h"
+
+// What a control is, so that a backend picks the widget for it with one
+// switch. A class derived from one of the standard controls keeps its kind.
+enum TControlKind : uint8_t {
+  ckOther,  // no widget of the standard controls shows it
+  ckGroupBox,
+  ckEdit,
+  ckScrollBar,
+  ckButton,
+};
 
 class TControl : public TComponent {
  public:
@@ -14,6 +26,7 @@ class TControl : public TComponent {
   // form itself.
   TControl(TComponent* Owner, TControl* AParent) : TComponent(Owner), Parent(AParent) {}
   std::string ClassName() const override { return "TControl"; }
+  virtual TControlKind ControlKind() const { return ckOther; }
 
   TControl* Parent;
   // Position within the parent's client area, and outer size, in pixels.
@@ -39,6 +52,12 @@ class TControl : public TComponent {
  private:
   std::string FCaption;
 };
+
+// The controls among Owner's components, in tab order: siblings by TabOrder
+// (equal ones in declaration order), the controls a control holds right after
+// it, each placed in the form's client area. A control whose parent is not
+// among them is not shown, so it is left out.
+std::vector<TWindowControl> ControlsInTabOrder(const TComponent& Owner);
 
 // Binds a notify handler to an event field; false for another handler type.
 bool BindNotify(const TMethod& Handler, TNotifyEvent& Event);

@@ -11,6 +11,7 @@ class TEdit : public TControl {
  public:
   using TControl::TControl;
   std::string ClassName() const override { return "TEdit"; }
+  TControlKind ControlKind() const override { return ckEdit; }
 
   const std::string& Text() const { return FText; }
   // The widget reports every edit of the user (typing, pasting, deleting) as

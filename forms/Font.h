@@ -16,6 +16,11 @@ struct TFont {
   // leading); positive: the cell height.
   int32_t Height = -11;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  // Drawn in the platform's own face for dialogs and boxes (Windows'
+  // message font, the desktop's interface face) in place of Name and
+  // Charset, at the same height: for texts of another language than the
+  // one the designed face is for. Set by the program, never stored.
+  bool UiFace = false;
 
   // Font.Name, Font.Charset (a number or DEFAULT_CHARSET, SHIFTJIS_CHARSET),
   // Font.Height, Font.Style (an array of fsBold, fsItalic, fsUnderline,

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "forms/Control.h"
+
 namespace {
 
 template <typename T, size_t N>
@@ -87,6 +89,9 @@ bool TForm::Open(std::string_view Description, const TClassTable& Classes, std::
   TWindowStyle style;
   style.Caption = Caption;
   style.Borderless = BorderStyle == bsNone;
+  style.Sizeable = BorderStyle == bsSizeable || BorderStyle == bsSizeToolWin;
+  style.DialogFrame =
+      BorderStyle == bsDialog || BorderStyle == bsToolWindow || BorderStyle == bsSizeToolWin;
   style.StayOnTop = FormStyle == fsStayOnTop;
   style.Color = Color;
   style.Left = Left;
@@ -135,4 +140,7 @@ void TForm::WindowClick() {
 }
 void TForm::WindowClose(TCloseAction& Action) {
   if (OnClose) OnClose(this, Action);
+}
+TWindowControls TForm::WindowControls() const {
+  return {&Font, ControlsInTabOrder(*this)};
 }

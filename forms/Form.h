@@ -73,6 +73,8 @@ class TForm : public TComponent, public TWindowEvents {
   void WindowKeyDown(uint16_t& Key, TShiftState Shift) override;
   void WindowClick() override;
   void WindowClose(TCloseAction& Action) override;
+  // The form's controls, in its font.
+  TWindowControls WindowControls() const override;
 
  protected:
   // Published methods, for binding by name; derived forms fill it in their

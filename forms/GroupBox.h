@@ -8,6 +8,7 @@ class TGroupBox : public TControl {
  public:
   TGroupBox(TComponent* Owner, TControl* AParent) : TControl(Owner, AParent) { TabStop = false; }
   std::string ClassName() const override { return "TGroupBox"; }
+  TControlKind ControlKind() const override { return ckGroupBox; }
 
   // Caption, and the control's own.
   bool SetProperty(const std::string& Name, const TJsonValue& Value) override {

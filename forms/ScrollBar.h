@@ -25,6 +25,7 @@ class TScrollBar : public TControl {
  public:
   using TControl::TControl;
   std::string ClassName() const override { return "TScrollBar"; }
+  TControlKind ControlKind() const override { return ckScrollBar; }
 
   TScrollBarKind Kind = sbHorizontal;
   int32_t SmallChange = 1;

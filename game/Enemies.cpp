@@ -4,8 +4,8 @@
 
 int32_t EnemyHeading(int32_t State) {
   // 8 enters from the left; 0-3 circle clockwise, 4, 7, 6, 5 anticlockwise.
-  static constexpr int32_t kHeading[9] = {3, 2, 4, 1, 4, 1, 3, 2, 2};
-  return State >= 0 && State <= 8 ? kHeading[State] : 0;
+  static constexpr int32_t Headings[9] = {3, 2, 4, 1, 4, 1, 3, 2, 2};
+  return State >= 0 && State <= 8 ? Headings[State] : 0;
 }
 
 int32_t EnemyStepSize(int32_t Action) {
@@ -58,11 +58,11 @@ void TGame::UpdateEnemy(TShotRec* Enemy) {
     TEdge Edge;
     int32_t Next;  // -1: round the screen either way, by a draw of 0 or 4
   };
-  static constexpr TCorner kCorners[] = {
+  static constexpr TCorner Corners[] = {
       {8, edZero, -1},  {0, edZero, 1},  {1, edRight, 2}, {2, edBottom, 3},
       {4, edBottom, 7}, {7, edRight, 6}, {6, edZero, 5},
   };
-  for (const TCorner& c : kCorners) {
+  for (const TCorner& c : Corners) {
     if (c.State != e.State) continue;
     const int32_t heading = EnemyHeading(e.State);
     int32_t& pos = (heading == 1 || heading == 2) ? e.X : e.Y;

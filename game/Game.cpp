@@ -24,16 +24,21 @@ int32_t TGame::Random(int32_t N) {
   return FRandom->Next(N);
 }
 
-void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, std::unique_ptr<TBitmap> Back) {
+void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale,
+                      std::unique_ptr<TBitmap> Back) {
   Background = Desktop ? std::move(Desktop) : std::make_unique<TBitmap>();
-  ScreenW = Background->Width();
-  ScreenH = Background->Height();
-  if (Back && Back->Width() == ScreenW && Back->Height() == ScreenH)
+  Scale = std::max(AScale, 1);
+  const int32_t w = Background->Width(), h = Background->Height();
+  ScreenW = w / Scale;
+  ScreenH = h / Scale;
+  if (Back && Back->Width() == w && Back->Height() == h)
     BackBuffer = std::move(Back);
   else
-    BackBuffer = std::make_unique<TBitmap>(ScreenW, ScreenH);
+    BackBuffer = std::make_unique<TBitmap>(w, h);
   RestoreBackBuffer();
-  for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(ScreenW, ScreenH);
+  // The frame's bookkeeping is in screen pixels, as the restore and the
+  // present work.
+  for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(w, h);
   FullFrame = true;
 }
 
@@ -55,8 +60,8 @@ bool TGame::Start(uint64_t Seed) {
   return LoadSheets();
 }
 
-bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed) {
-  Game.SetScreen(std::move(Desktop));
+bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed, int32_t Scale) {
+  Game.SetScreen(std::move(Desktop), Scale);
   return Game.Start(Seed);
 }
 

@@ -38,7 +38,12 @@ class TGame {
   TGame& operator=(const TGame&) = delete;
 
   std::unique_ptr<TShotList> Players, Enemies, Shots, Effects;
+  // The world's size: the screen's, in world pixels.
   int32_t ScreenW = 0, ScreenH = 0;
+  // Screen pixels per world pixel, across and down: the sprites are drawn this many times
+  // larger, by the nearest pixel, while Background and BackBuffer keep the screen's own
+  // resolution.
+  int32_t Scale = 1;
   TKeys Keys{};
   int32_t ManualTicks = 0;
   int32_t Interval = 50;
@@ -73,11 +78,13 @@ class TGame {
 
   // Opening a world, in two halves because the saver window does them at two
   // moments (its creation and its first paint); OpenWorld does both.
-  // SetScreen: Desktop becomes Background, ScreenW and ScreenH its size, and
-  // BackBuffer a bitmap of that size showing it: Back, where the caller has
-  // one of that size to compose in (a window's own pixels, attached), else a
-  // new one.
-  void SetScreen(std::unique_ptr<TBitmap> Desktop, std::unique_ptr<TBitmap> Back = nullptr);
+  // SetScreen: Desktop becomes Background, BackBuffer a bitmap of its size
+  // showing it, and ScreenW and ScreenH that size divided by AScale (1 or
+  // more; less counts as 1), rounded down: the world of the game. BackBuffer
+  // is Back, where the caller has one of the desktop's size to compose in (a
+  // window's own pixels, attached), else a new one.
+  void SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale = 1,
+                 std::unique_ptr<TBitmap> Back = nullptr);
   // Start: seeds the generator, then LoadSheets; false as LoadSheets.
   bool Start(uint64_t Seed);
   // Background over the whole of BackBuffer.
@@ -113,7 +120,7 @@ class TGame {
   // The player and her autopilot: UpdatePlayer runs the six steps below, in
   // this order, on every tick.
   void UpdatePlayer();
-  // The player record, made on the first tick; nil while none could be made.
+  // The player record, made on the first tick; null while none could be made.
   TShotRec* SpawnPlayer();
   void RunAutopilot(const TShotRec& Player);
   void WalkPlayer(TShotRec& Player);
@@ -146,8 +153,8 @@ class TGame {
   std::unique_ptr<TRandomSource> FRandom;
 };
 
-// Opens a world on Desktop: SetScreen, then Start with Seed.
-bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed);
+// Opens a world on Desktop: SetScreen (with Scale), then Start with Seed.
+bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed, int32_t Scale = 1);
 
 // Heading of an enemy's course state (0 for a state outside the course).
 int32_t EnemyHeading(int32_t State);

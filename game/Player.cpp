@@ -98,10 +98,9 @@ void TGame::FireShot(TShotRec& Player) {
   struct TShotWay {
     int32_t Bit, Anim, VX, VY;
   };
-  static constexpr TShotWay kWays[] = {
-      {8, 4, 0, 32}, {4, 3, 0, -32}, {2, 2, 32, 0}, {1, 1, -32, 0}};
+  static constexpr TShotWay Ways[] = {{8, 4, 0, 32}, {4, 3, 0, -32}, {2, 2, 32, 0}, {1, 1, -32, 0}};
   TShotRec* shot = nullptr;
-  for (const TShotWay& w : kWays) {
+  for (const TShotWay& w : Ways) {
     if ((Player.State & w.Bit) == 0) continue;
     shot = Shots->AddVector(w.Anim, Player.X - 4, Player.Y, w.VX, w.VY);
     break;

@@ -60,8 +60,8 @@ bool TGame::LoadSheets() {
 }
 
 bool TGame::LoadCharaSheet() {
-  Players = std::make_unique<TShotList>(&BackBuffer->Canvas());
-  Enemies = std::make_unique<TShotList>(&BackBuffer->Canvas());
+  Players = std::make_unique<TShotList>(&BackBuffer->Canvas(), Scale);
+  Enemies = std::make_unique<TShotList>(&BackBuffer->Canvas(), Scale);
   TBitmap work, sheet;
   const bool loaded = LoadFromResourceName(sheet, "CHARA");
   work.SetHeight(64);
@@ -85,8 +85,8 @@ bool TGame::LoadCharaSheet() {
 }
 
 bool TGame::LoadShotSheet() {
-  Shots = std::make_unique<TShotList>(&BackBuffer->Canvas());
-  Effects = std::make_unique<TShotList>(&BackBuffer->Canvas());
+  Shots = std::make_unique<TShotList>(&BackBuffer->Canvas(), Scale);
+  Effects = std::make_unique<TShotList>(&BackBuffer->Canvas(), Scale);
   TBitmap work, sheet;
   const bool loaded = LoadFromResourceName(sheet, "SHOT");
   const TBitmap* from = loaded ? &sheet : nullptr;

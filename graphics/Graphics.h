@@ -69,6 +69,7 @@ class TCanvas {
   explicit TCanvas(TBitmap& Owner) : FOwner(&Owner) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
+  ~TCanvas() = default;
 
   TBitmap& Bitmap() const { return *FOwner; }
 

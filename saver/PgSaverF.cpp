@@ -51,24 +51,35 @@ void TPgSaver::Loaded() {
 
 TKeys PadKeys(TGameInput& Pad) {
   // Each flag from its control of the pad, after one poll.
-  static constexpr std::pair<TKeyFlag, TGameControl> kControls[] = {
+  static constexpr std::pair<TKeyFlag, TGameControl> Controls[] = {
       {kfLeft, gcLeft}, {kfRight, gcRight},  {kfUp, gcUp},
       {kfDown, gcDown}, {kfFire, gcButton1}, {kfBomb, gcButton2},
   };
   Pad.Update();
   TKeys keys{};
-  for (const auto& [flag, control] : kControls) keys[flag] = Pad.GetState(control);
+  for (const auto& [flag, control] : Controls) keys[flag] = Pad.GetState(control);
   return keys;
 }
 
 TSettingsValues SaverSettings(const TSaverOptions& Options) {
-  if (Options.Interval && Options.Mana) return {*Options.Interval, *Options.Mana};
+  if (Options.Interval && Options.Mana) {
+    // Nothing of the file's is repaired when the saver reads none of its
+    // values.
+    const int32_t scale = Options.Scale ? *Options.Scale : ReadSaverScale();
+    return {*Options.Interval, *Options.Mana, scale};
+  }
   // A host's guest leaves the file as it finds it: the user's own saver
   // repairs it when it next runs.
   TSettingsValues v = Options.Hosted ? ReadSaverSettingsReadOnly() : ReadSaverSettings();
   if (Options.Interval) v.Interval = *Options.Interval;
   if (Options.Mana) v.Mana = *Options.Mana;
+  if (Options.Scale) v.Scale = *Options.Scale;
   return v;
+}
+
+int32_t GameScale(int32_t Chosen, int32_t DesktopScale) {
+  if (Chosen >= 1 && Chosen <= MaxScale) return Chosen;
+  return std::clamp(DesktopScale, 1, MaxScale);
 }
 
 void TPgSaver::FormCreate(TObject*) {
@@ -78,6 +89,7 @@ void TPgSaver::FormCreate(TObject*) {
   TSettingsValues v = SaverSettings(Options);
   FGame->Interval = v.Interval;
   FGame->ManaTotal = v.Mana;
+  ChosenScale = v.Scale;
 
   TakeDesktop();
 }
@@ -92,7 +104,10 @@ void TPgSaver::TakeDesktop() {
   FGame->DirtyFrames = DirtyFramesWanted();
   // The desktop is restored once, straight into the window's pixels where
   // they are lent: no back buffer of its own is filled and thrown away.
-  FGame->SetScreen(std::move(desktop), WindowBackBuffer(w, h));
+  // The scale is asked for each world: a host's window may have grown out of
+  // a preview.
+  FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()),
+                   WindowBackBuffer(w, h));
 }
 
 std::unique_ptr<TBitmap> TPgSaver::WindowBackBuffer(int32_t Width, int32_t Height) {
@@ -146,7 +161,7 @@ void TPgSaver::WindowResize() {
   if (Options.Hosted) {
     TRect r;
     if (Services().Desktop->ScreenRect(r) &&
-        (r.Width() != FGame->ScreenW || r.Height() != FGame->ScreenH))
+        (r.Width() != FGame->Background->Width() || r.Height() != FGame->Background->Height()))
       FRefit = true;
   }
   // Off the old pixels while they are still there, then onto the new ones,

@@ -24,14 +24,17 @@ struct TSaverOptions {
   // cursor is left alone, input ends nothing, the settings file is only
   // read, and the world follows the window's size.
   bool Hosted = false;
-  // Given by the user in place of the settings file's values.
-  std::optional<int32_t> Interval, Mana;
+  // Given by the user in place of the settings file's values. Scale: 1 ..
+  // MaxScale, or 0 for the desktop's own.
+  std::optional<int32_t> Interval, Mana, Scale;
 };
 
 class TPgSaver : public TForm {
  public:
   explicit TPgSaver(TComponent* Owner = nullptr, const TSaverOptions& Options = {});
   ~TPgSaver() override;
+  TPgSaver(const TPgSaver&) = delete;
+  TPgSaver& operator=(const TPgSaver&) = delete;
   std::string ClassName() const override { return "TPgSaver"; }
 
   // Loads the embedded form description (resource "TPGSAVER"), makes the
@@ -60,6 +63,9 @@ class TPgSaver : public TForm {
   bool FirstPaint = true;
 
   TGame& Game() { return *FGame; }
+  // The scale that FormCreate took from the options or the settings file: 1
+  // .. MaxScale, or 0 for the desktop's own, asked anew for each world.
+  int32_t ChosenScale = 0;
 
   void Loaded() override;
   void WindowResize() override;
@@ -88,10 +94,14 @@ class TPgSaver : public TForm {
   void WaitFrame(uint32_t Start);
 };
 
-// The interval and mana the saver runs with: the options' where given, else
-// the settings file's by the saver's rule, repaired in the file only when the
-// saver is not hosted.
+// The interval, mana and scale the saver runs with: the options' where
+// given, else the settings file's by the saver's rule, repaired in the file
+// only when the saver is not hosted.
 TSettingsValues SaverSettings(const TSaverOptions& Options);
+
+// The game's scale: Chosen where it is 1 .. MaxScale, else the desktop's,
+// brought into 1 .. MaxScale.
+int32_t GameScale(int32_t Chosen, int32_t DesktopScale);
 
 // Whether the frames restore and present only what changed: yes, unless the
 // environment sets PELGRIM_FULL_FRAMES (to anything but 0), which makes every

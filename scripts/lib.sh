@@ -5,20 +5,26 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages that building the Linux program and the recorder takes,
 # with the face the settings dialog shows: all that scripts/run.sh installs.
+# gettext compiles the message catalogues (msgfmt), also for the Windows
+# build, and extracts their texts (xgettext, scripts/po.sh).
 PG_BUILD_PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config gettext
   nlohmann-json3-dev libpng-dev libgif-dev
-  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev
+  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev libfontconfig-dev
+  libwayland-dev
   fonts-ipafont-gothic
 )
 # On top of that, for scripts/package.sh: CPack finds the package's
 # dependencies with dpkg-shlibdeps, and the files to look at with file.
 PG_PACKAGE_PACKAGES=(dpkg-dev file)
-# On top of both, for the tests and the benchmarks.
+# On top of both, for the tests and the benchmarks: the Wayland tests' headless
+# compositors and their screenshot, key and idle tools; MATE's saver, with a
+# session bus of its own; the schema compiler for the wallpaper's tests.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxtst-dev libxdamage-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock gifsicle dbus-daemon
+  xscreensaver xsecurelock gifsicle fonts-dejavu-core
+  libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
 )
 # Of those, what scripts/pictures.sh takes beyond the build: gifsicle cuts
 # the README's animation, the rest takes the dialog's picture on a screen of

@@ -4,8 +4,10 @@
 # end-to-end and package tests under a private Xvfb screen, the sanitizer
 # build's tests, the tree built with clang++ (build-clang/: the build must be
 # free of warnings; its unit tests run there too), the fuzz targets for a
-# short while each (build-fuzz/, scripts/fuzz.sh) and, where it was built, the
-# Windows suite under Wine. Ends with a line "N passed, N failed" and a
+# short while each (build-fuzz/, scripts/fuzz.sh) and once over their seeds
+# (ctest -L fuzz there), the house style's format and tidy checks
+# (scripts/format.sh, scripts/tidy.sh; one test each) and, where it was built,
+# the Windows suite under Wine. Ends with a line "N passed, N failed" and a
 # non-zero exit on any failure.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -114,7 +116,7 @@ clang_tree() {
     echo "   built without warnings"
     passed=$((passed + 1))
   fi
-  run_suite "unit tests of the clang++ build (build-clang/)" build-clang -E '^(e2e|package)\.'
+  run_suite "unit tests of the clang++ build (build-clang/)" build-clang -LE 'e2e|package'
 }
 
 # The fuzz targets, briefly, so that they keep building and running; each
@@ -133,7 +135,10 @@ fuzz_targets() {
   failed=$((failed + bad))
   if [[ $rc -ne 0 && $bad -eq 0 ]]; then
     failed=$((failed + 1))  # the fuzz build itself failed
+    return
   fi
+  # Every target once over the seeds in the tree, as CTest runs them.
+  run_suite "fuzz targets over their seeds (build-fuzz/)" build-fuzz -L fuzz
 }
 
 # The house style: every C++ file as the tree's .clang-format lays it out.
@@ -153,14 +158,31 @@ format_check() {
   fi
 }
 
+# The house's static checks (.clang-tidy) over the core's and the Linux and
+# headless backends' sources as build/ compiles them; any finding fails.
+# scripts/tidy.sh runs the same by hand. About a minute on two cores.
+tidy_check() {
+  echo "== tidy (clang-tidy)"
+  local out
+  if out=$("$ROOT/scripts/tidy.sh" 2>&1); then
+    echo "   $out"
+    passed=$((passed + 1))
+  else
+    echo "$out" | head -30 | sed 's/^/   /'
+    failed=$((failed + 1))
+    logs+=("$ROOT/build/tidy.log")
+  fi
+}
+
 # All need clang's tools; installed here when root, else skipped with the
 # command that would install them.
 if ensure_packages "${PG_CLANG_PACKAGES[@]}"; then
   format_check
+  tidy_check
   clang_tree
   fuzz_targets
 else
-  echo "== format check, clang++ build and fuzz targets: skipped, clang is not installed"
+  echo "== format and tidy checks, clang++ build and fuzz targets: skipped, clang is not installed"
 fi
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
   ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true

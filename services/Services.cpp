@@ -1,6 +1,8 @@
 // The process's installed services.
 #include "services/Services.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,4 +43,11 @@ void ClearServices() {
 void TNativeWindow::Present(const TBitmap& Bitmap) {
   const TRect all = Rect(0, 0, Bitmap.Width(), Bitmap.Height());
   PresentRects(Bitmap, std::span<const TRect>(&all, 1));
+}
+
+int32_t ScaleForDpi(double Dpi) {
+  // Also false for a NaN.
+  if (!(Dpi > 0)) return 1;
+  const double s = std::nearbyint(std::min(Dpi, 96.0 * MaxScale) / 96.0);
+  return std::clamp(static_cast<int32_t>(s), 1, MaxScale);
 }

@@ -15,6 +15,11 @@
 
 class TBitmap;
 struct TRect;
+// The control models and the font of forms/ (forms/Control.h, forms/Font.h):
+// a window receives them from the form behind it and hands them to its
+// widgets; nothing here looks inside them.
+class TControl;
+struct TFont;
 
 // An OS handle (window, device context) that the core only passes back.
 // Names here avoid the ones that <windows.h> defines as macros (CreateWindow,
@@ -90,6 +95,9 @@ class TSystemService {
   // existing file changed in place or replaced, or, for an existing folder,
   // a new file made in it. False for a path that does not exist.
   virtual bool CanWrite(const std::filesystem::path& Path) = 0;
+  // The languages the user reads, best first, as the system names them:
+  // locale names ("ja_JP.UTF-8", "C") or language tags ("en-US").
+  virtual std::vector<std::string> UserLanguages() = 0;
   // Makes the folder Path with any missing parents (private to the user
   // where the platform has such a thing); true when it exists afterwards.
   virtual bool MakeFolder(const std::filesystem::path& Path) = 0;
@@ -108,6 +116,20 @@ constexpr TShiftState ssMiddle = 0x20;
 
 // What closing a form does; the default for a main form ends the message loop.
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+
+// One control of the form behind a window: its model, and its box's place in
+// the window's client area (the places of the controls it sits in added up).
+struct TWindowControl {
+  TControl* Control = nullptr;
+  int32_t Left = 0, Top = 0;
+};
+
+// What a window shows of its form's controls: every one of them in tab order,
+// and the font they are all drawn in.
+struct TWindowControls {
+  const TFont* Font = nullptr;
+  std::vector<TWindowControl> InTabOrder;
+};
 
 // What a native window reports to the form behind it. Called on the GUI thread
 // from inside message dispatch (TApplicationService::Run or ProcessMessages).
@@ -133,6 +155,10 @@ class TWindowEvents {
   // may report it later from its message dispatch or at once, from inside
   // TNativeWindow::SetBounds.
   virtual void WindowResize() {}
+  // Asked once, as the window is made: the controls it is to show, which
+  // live as long as the form behind it. None (and no font) for a window that
+  // only presents pictures.
+  virtual TWindowControls WindowControls() const { return {}; }
 };
 
 // How a window is made; taken from the form's stored properties.
@@ -142,6 +168,9 @@ struct TWindowStyle {
   bool StayOnTop = false;   // topmost
   uint32_t Color = 0;       // background before anything is presented, 0x00BBGGRR
   int32_t Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;
+  // A framed window's frame: whether the user may resize it, and whether it
+  // is a dialog's (a close box, no minimise or maximise box).
+  bool Sizeable = true, DialogFrame = false;
 };
 
 // A window's own pixels: Height rows of Width 0x00RRGGBB words, Stride words
@@ -204,6 +233,10 @@ class TApplicationService {
   // A modal box owned by the application window; returns when dismissed.
   virtual int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                                  uint32_t Flags) = 0;
+  // Whether some installed face can draw every character of Text (UTF-8;
+  // blanks and line breaks aside) in this service's windows and boxes, so
+  // that none shows as an empty box.
+  virtual bool CanDrawText(const std::string& Text) = 0;
   // Dispatches every message that is pending now, then returns.
   virtual void ProcessMessages() = 0;
   // Sleeps until a message is pending or TimeoutMs milliseconds have passed,
@@ -216,11 +249,24 @@ class TApplicationService {
 
 // ---------------------------------------------------------------- desktop capture
 
+// The largest scale of the game: a screen of 384 dots per inch.
+constexpr int32_t MaxScale = 4;
+
+// The whole-number scale for a desktop of Dpi dots per inch, as desktops
+// choose theirs: Dpi / 96 rounded to the nearest whole number (a half to the
+// even one), from 1 to MaxScale; 1 for a Dpi that is no number above 0.
+int32_t ScaleForDpi(double Dpi);
+
 class TDesktopService {
  public:
   virtual ~TDesktopService() = default;
   // The primary screen, as (0, 0, width, height); false when there is none.
   virtual bool ScreenRect(TRect& Rect) = 0;
+  // The scale the desktop draws itself at, as the screen's settings give it,
+  // from 1 to MaxScale: how many screen pixels the game's world pixel is
+  // when the user chose no scale of their own. 1 where the platform says
+  // nothing, and for a small preview window.
+  virtual int32_t DesktopScale() { return 1; }
   // Copies the screen's image at (0, 0), as much as fits, to (0, 0) of Dest,
   // as a SRCCOPY blit of the desktop does; what the screen does not cover
   // reads black. False when no image could be had (Dest then black).

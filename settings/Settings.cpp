@@ -9,6 +9,7 @@ const std::string SettingsSection =
 const std::string KeyInterval = "INTERVAL";
 const std::string KeySaverMana = "\x83\x7D\x83\x69";
 const std::string KeyDialogMana = "\x91\x8D\x81\x45\x83\x7D\x83\x69\x97\xCA";
+const std::string KeyScale = "SCALE";
 
 std::filesystem::path SettingsPathFor(const std::filesystem::path& Executable) {
   // The rule works on the file name alone: a dot in a folder name never
@@ -70,21 +71,36 @@ bool SaverValuesStand(const std::vector<int32_t>& V) {
   return V[0] >= 1 && V[1] >= 5;
 }
 
+// A scale the user wrote stands on its own; anything but 1 .. MaxScale
+// leaves the choice to the desktop, as a missing key does.
+int32_t ScaleOf(int32_t Value) {
+  return Value >= 1 && Value <= MaxScale ? Value : 0;
+}
+
+const std::vector<std::string>& SaverKeys() {
+  static const std::vector<std::string> keys{KeyInterval, KeySaverMana, KeyScale};
+  return keys;
+}
+
 }  // namespace
 
 TSettingsValues ReadSaverSettings() {
   std::filesystem::path file = SettingsPath();
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, file);
-  if (SaverValuesStand(v)) return {v[0], v[1]};
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), file);
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
   WriteKey(KeyInterval, "50", file);
   WriteKey(KeySaverMana, "50", file);
-  return {50, 50};
+  return {50, 50, ScaleOf(v[2])};
 }
 
 TSettingsValues ReadSaverSettingsReadOnly() {
-  std::vector<int32_t> v = ReadKeys({KeyInterval, KeySaverMana}, SettingsPath());
-  if (SaverValuesStand(v)) return {v[0], v[1]};
-  return {50, 50};
+  std::vector<int32_t> v = ReadKeys(SaverKeys(), SettingsPath());
+  if (SaverValuesStand(v)) return {v[0], v[1], ScaleOf(v[2])};
+  return {50, 50, ScaleOf(v[2])};
+}
+
+int32_t ReadSaverScale() {
+  return ScaleOf(ReadKeys({KeyScale}, SettingsPath())[0]);
 }
 
 TSettingsValues ReadDialogSettings() {

@@ -1,47 +1,34 @@
-// Construction, growth and destruction of the animation and motion chains.
+// Construction and growth of the animation and motion chains.
 #include "shotlist/AnmList.h"
 
+#include <memory>
 #include <new>
 
 TAnmList::TAnmList() {
-  auto* sentinel = new TAnmFrame{0, 99, nullptr};
+  auto node = std::make_unique<TAnmFrame>();
+  node->Duration = 99;
+  TAnmFrame* sentinel = Items.Add(std::move(node));
   sentinel->Next = sentinel;
-  Items.Add(sentinel);
-}
-
-TAnmList::~TAnmList() {
-  for (int32_t i = Items.Count() - 1; i >= 0; --i) {
-    TAnmFrame* node = Items.Get(i);
-    Items.Delete(i);
-    delete node;
-  }
 }
 
 TAnmFrame* TAnmList::Add(int32_t ImageIndex, int32_t Duration) {
-  auto* node = new (std::nothrow) TAnmFrame{ImageIndex, Duration, nullptr};
-  if (node == nullptr) return nullptr;
+  std::unique_ptr<TAnmFrame> node(new (std::nothrow) TAnmFrame{ImageIndex, Duration, nullptr});
+  if (!node) return nullptr;
   TAnmFrame* last = Items.Last();
+  TAnmFrame* added = nullptr;
   try {
-    Items.Add(node);
+    added = Items.Add(std::move(node));
   } catch (const std::bad_alloc&) {
-    delete node;
     return nullptr;
   }
-  last->Next = node;
-  node->Next = Items.Get(1);
-  return node;
+  last->Next = added;
+  added->Next = Items.Get(1);
+  return added;
 }
 
 TMvList::TMvList() {
-  auto* sentinel = new TMvStep{0, 0, 99, nullptr};
+  auto node = std::make_unique<TMvStep>();
+  node->Duration = 99;
+  TMvStep* sentinel = Items.Add(std::move(node));
   sentinel->Next = sentinel;
-  Items.Add(sentinel);
-}
-
-TMvList::~TMvList() {
-  for (int32_t i = Items.Count() - 1; i >= 0; --i) {
-    TMvStep* node = Items.Get(i);
-    Items.Delete(i);
-    delete node;
-  }
 }

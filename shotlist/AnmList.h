@@ -22,33 +22,33 @@ struct TMvStep {
 class TAnmList {
  public:
   TAnmList();
-  virtual ~TAnmList();
+  virtual ~TAnmList() = default;
   TAnmList(const TAnmList&) = delete;
   TAnmList& operator=(const TAnmList&) = delete;
 
-  // Appends a frame and closes the loop back to frame 1; nil when memory runs out.
+  // Appends a frame and closes the loop back to frame 1; null when memory runs out.
   TAnmFrame* Add(int32_t ImageIndex, int32_t Duration);
-  // Node Index (0 = sentinel); outside 0 .. LastIndex() raises EListError.
+  // Node Index (0 = sentinel); outside 0 .. LastIndex() throws EListError.
   TAnmFrame* Get(int32_t Index) const { return Items.Get(Index); }
   // The number of real frames.
   int32_t LastIndex() const { return Items.Count() - 1; }
 
-  TList<TAnmFrame> Items;  // owned; nodes allocated with new
+  TOwningList<TAnmFrame> Items;
 };
 
 // A motion script. Nothing in the system appends steps, so every script is its sentinel
-// alone; nodes placed in Items (allocated with new) are owned and walked all the same.
+// alone; steps placed in Items are walked all the same.
 class TMvList {
  public:
   TMvList();
-  virtual ~TMvList();
+  virtual ~TMvList() = default;
   TMvList(const TMvList&) = delete;
   TMvList& operator=(const TMvList&) = delete;
 
   TMvStep* Get(int32_t Index) const { return Items.Get(Index); }
   int32_t LastIndex() const { return Items.Count() - 1; }
 
-  TList<TMvStep> Items;  // owned
+  TOwningList<TMvStep> Items;
   int32_t StartVX = 0;
   int32_t StartVY = 0;
   int32_t StartMode = 0;

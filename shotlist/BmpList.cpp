@@ -1,22 +1,27 @@
 // Building masked images from colour-keyed bitmaps.
 #include "shotlist/BmpList.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
-TBmpList::TBmpList() {
+namespace {
+
+// Source enlarged Scale times onto Dest, each pixel a Scale x Scale block.
+void Enlarge(const TBitmap& Source, int32_t Scale, TBitmap& Dest) {
+  Dest.SetSize(Source.Width() * Scale, Source.Height() * Scale);
+  Dest.Canvas().CopyMode = SRCCOPY;
+  Dest.Canvas().CopyRect(Rect(0, 0, Dest.Width(), Dest.Height()), Source.Canvas(),
+                         Rect(0, 0, Source.Width(), Source.Height()));
+}
+
+}  // namespace
+
+TBmpList::TBmpList(int32_t AScale) : Scale(std::max(AScale, 1)) {
   TBitmap work;
   work.SetWidth(1);
   work.SetHeight(1);
   if (Add(work) == nullptr) throw std::bad_alloc();
-}
-
-TBmpList::~TBmpList() {
-  for (int32_t i = Items.Count() - 1; i >= 0; --i) {
-    TBmpItem* item = Items.Get(i);
-    Items.Delete(i);
-    delete item;
-  }
 }
 
 TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
@@ -48,9 +53,14 @@ TBmpItem* TBmpList::Add(const TBitmap& Bitmap) {
       }
     }
     item->Runs = TOpaqueRuns::Of(item->Mask, item->Image);
-    Items.Add(item.get());
+    if (Scale > 1) {
+      TBitmap mask;
+      Enlarge(item->Image, Scale, item->ScaledImage);
+      Enlarge(item->Mask, Scale, mask);
+      item->ScaledRuns = TOpaqueRuns::Of(mask, item->ScaledImage);
+    }
+    return Items.Add(std::move(item));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return item.release();
 }

@@ -10,41 +10,26 @@
 
 using namespace ShotArith;
 
-TShotList::TShotList(TCanvas* ACanvas) : Canvas(ACanvas) {
+TShotList::TShotList(TCanvas* ACanvas, int32_t AScale) : Canvas(ACanvas) {
   Busy = true;
   Scratch = std::make_unique<TBitmap>();
   Scratch->SetWidth(ScratchSize);
   Scratch->SetHeight(ScratchSize);
-  Images = std::make_unique<TBmpList>();
+  Images = std::make_unique<TBmpList>(AScale);
   for (int32_t i = 0; i < ChainCount; ++i) {
     Anims[i] = std::make_unique<TAnmList>();
     Moves[i] = std::make_unique<TMvList>();
   }
-  TShotRec* sentinel = NewShotRec();
-  if (sentinel == nullptr) throw std::bad_alloc();
-  InitRec(sentinel);
-  try {
-    Items.Add(sentinel);
-  } catch (...) {
-    FreeShotRec(sentinel);
-    throw;
-  }
-  ListShotRec(sentinel);
+  TShotRecPtr sentinel = NewShotRec();
+  if (!sentinel) throw std::bad_alloc();
+  InitRec(sentinel.get());
+  Items.Add(std::move(sentinel));
   Busy = false;
 }
 
 TShotList::~TShotList() {
-  for (int32_t i = LastIndex(); i >= 0; --i) {
-    TShotRec* rec = Items.Get(i);
-    Items.Delete(i);
-    UnlistShotRec(rec);
-  }
-  Images.reset();
-  for (int32_t i = 0; i < ChainCount; ++i) {
-    Anims[i].reset();
-    Moves[i].reset();
-  }
-  Scratch.reset();
+  // The records go first, while the chains they point into are still there.
+  Items.Clear();
 }
 
 void TShotList::InitRec(TShotRec* Rec) {
@@ -81,26 +66,21 @@ void TShotList::InitRec(TShotRec* Rec) {
 template <typename TSetup>
 TShotRec* TShotList::Spawn(int32_t AnimIndex, TSetup Setup) {
   TBusyHold hold(Busy);
-  TShotRec* rec = NewShotRec();
-  if (rec == nullptr) return nullptr;
+  TShotRecPtr rec = NewShotRec();
+  if (!rec) return nullptr;
+  InitRec(rec.get());
+  const TAnmList& anim = *Anims[AnimIndex];
+  if (anim.LastIndex() >= 2) rec->Frame = anim.Get(1);
+  Setup(rec.get());
+  // A frame naming a missing image throws EListError here; rec is let go on the way out.
+  const TBmpItem* img = Images->Get(rec->Frame->ImageIndex);
+  rec->Width = img->Width;
+  rec->Height = img->Height;
   try {
-    InitRec(rec);
-    const TAnmList& anim = *Anims[AnimIndex];
-    if (anim.LastIndex() >= 2) rec->Frame = anim.Get(1);
-    Setup(rec);
-    const TBmpItem* img = Images->Get(rec->Frame->ImageIndex);
-    rec->Width = img->Width;
-    rec->Height = img->Height;
-    Items.Add(rec);
+    return Items.Add(std::move(rec));
   } catch (const std::bad_alloc&) {
-    FreeShotRec(rec);
     return nullptr;
-  } catch (...) {
-    FreeShotRec(rec);
-    throw;
   }
-  ListShotRec(rec);
-  return rec;
 }
 
 TShotRec* TShotList::Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int32_t Y) {
@@ -121,12 +101,12 @@ TShotRec* TShotList::Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int3
 TShotRec* TShotList::AddAngle(int32_t AnimIndex, int32_t X, int32_t Y, int32_t Speed,
                               int32_t Angle) {
   return Spawn(AnimIndex, [&](TShotRec* rec) {
-    constexpr double pi = std::numbers::pi;
+    constexpr double Pi = std::numbers::pi;
     rec->UseVelocity = true;
     rec->X = X;
     rec->Y = Y;
-    rec->VX = Round(Speed * std::cos(double(Angle) * pi / 180));
-    rec->VY = Round(Speed * std::sin(-double(Angle) * pi / 180));
+    rec->VX = Round(Speed * std::cos(double(Angle) * Pi / 180));
+    rec->VY = Round(Speed * std::sin(-double(Angle) * Pi / 180));
     rec->BaseVX = rec->VX;
     rec->BaseVY = rec->VY;
     rec->MoveMode = 0;

@@ -26,7 +26,10 @@ class TShotList {
   static constexpr int32_t ScratchSize = 300;
 
   // Canvas is where Draw paints; not owned, and may be null for a list that is never drawn.
-  explicit TShotList(TCanvas* Canvas);
+  // Scale: the objects live in a world of Canvas's size / Scale and are drawn Scale times
+  // larger, by the nearest pixel, at Scale times their positions (1 or more; less counts
+  // as 1).
+  explicit TShotList(TCanvas* Canvas, int32_t Scale = 1);
   virtual ~TShotList();
   TShotList(const TShotList&) = delete;
   TShotList& operator=(const TShotList&) = delete;
@@ -34,7 +37,7 @@ class TShotList {
   // Gives Rec its first values (all fields but Action and Spare4).
   void InitRec(TShotRec* Rec);
 
-  // Spawners: each returns the new record, already at index LastIndex(), or nil when memory
+  // Spawners: each returns the new record, already at index LastIndex(), or null when memory
   // runs out (the list is then unchanged). AnimIndex and MotionIndex lie in 0 .. 255.
   TShotRec* Add(int32_t AnimIndex, int32_t MotionIndex, int32_t X, int32_t Y);
   // Speed along Angle in whole degrees: 0 right, 90 up the screen.
@@ -44,7 +47,7 @@ class TShotList {
   TShotRec* AddAimed(int32_t AnimIndex, int32_t X, int32_t Y, int32_t TargetX, int32_t TargetY,
                      int32_t Speed);
 
-  // Record Index (0 = sentinel); outside 0 .. LastIndex() raises EListError.
+  // Record Index (0 = sentinel); outside 0 .. LastIndex() throws EListError.
   TShotRec* Get(int32_t Index) const { return Items.Get(Index); }
   int32_t LastIndex() const { return Items.Count() - 1; }
 
@@ -59,10 +62,13 @@ class TShotList {
   // (filtered through Tint when it is not 0). Leaves Canvas->CopyMode at SRCCOPY.
   void Draw(int32_t OffsetX, int32_t OffsetY);
 
+  // How many canvas pixels one world pixel is drawn as, across and down.
+  int32_t Scale() const { return Images->Scale; }
+
   TCanvas* Canvas;
   // Where Draw has drawn: each object's box is added, when this is set.
   TDirtyRects* Drawn = nullptr;
-  TList<TShotRec> Items;  // owned (see ShotRec.h for when storage goes)
+  TOwningList<TShotRec, TShotRecRelease> Items;  // see ShotRec.h for when storage goes
   bool Busy = false;
   std::unique_ptr<TBitmap> Scratch;
   std::unique_ptr<TBmpList> Images;
@@ -72,4 +78,5 @@ class TShotList {
  private:
   template <typename TSetup>
   TShotRec* Spawn(int32_t AnimIndex, TSetup Setup);
+  void DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y);
 };

@@ -1,6 +1,7 @@
 // The per-frame operations of a sprite list: stepping, sweeping and drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "shotlist/Arith.h"
@@ -33,9 +34,15 @@ void Home(TShotRec* R, int32_t A, int32_t B, bool Steer) {
 }
 
 // Restores the canvas's plain copy mode however a drawing pass ends.
-struct TCopyModeReset {
-  TCanvas* Canvas;
-  ~TCopyModeReset() { Canvas->CopyMode = SRCCOPY; }
+class TCopyModeReset {
+ public:
+  explicit TCopyModeReset(TCanvas* Canvas) : FCanvas(Canvas) {}
+  ~TCopyModeReset() { FCanvas->CopyMode = SRCCOPY; }
+  TCopyModeReset(const TCopyModeReset&) = delete;
+  TCopyModeReset& operator=(const TCopyModeReset&) = delete;
+
+ private:
+  TCanvas* FCanvas;
 };
 
 }  // namespace
@@ -91,10 +98,7 @@ void TShotList::Move() {
 void TShotList::Sweep() {
   TBusyHold hold(Busy);
   for (int32_t i = LastIndex(); i >= 1; --i) {
-    TShotRec* r = Items.Get(i);
-    if (r->Alive) continue;
-    Items.Delete(i);
-    UnlistShotRec(r);
+    if (!Items.Get(i)->Alive) Items.Delete(i);
   }
 }
 
@@ -102,11 +106,16 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
   if (Busy) return;
   TBusyHold hold(Busy);
   if (Canvas == nullptr) return;
-  TCopyModeReset reset{Canvas};
+  TCopyModeReset reset(Canvas);
   const int32_t n = LastIndex();
+  const int32_t scale = Scale();
   for (int32_t i = 1; i <= n; ++i) {
     const TShotRec* r = Items.Get(i);
     if (!r->Alive) continue;
+    if (scale > 1) {
+      DrawScaled(*r, int64_t{Add32(OffsetX, r->X)} * scale, int64_t{Add32(OffsetY, r->Y)} * scale);
+      continue;
+    }
     const int32_t px = Add32(OffsetX, r->X), py = Add32(OffsetY, r->Y);
     const TBmpItem* item = Images->Get(r->Frame->ImageIndex);
     if (Drawn) {
@@ -136,4 +145,50 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
     Canvas->CopyMode = SRCPAINT;
     Canvas->CopyRect(Rect(px, py, Add32(px, w), Add32(py, h)), scratch, Rect(0, 0, w, h));
   }
+}
+
+// The same drawing as at scale 1, each world pixel a Scale x Scale block of the canvas: so
+// a frame is, pixel for pixel, the enlargement of the frame the world would make at scale 1
+// over the desktop shrunk by Scale. (X, Y) is the object's corner on the canvas.
+void TShotList::DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y) {
+  const int32_t s = Scale();
+  const TBmpItem* item = Images->Get(Rec.Frame->ImageIndex);
+  const int64_t bw = int64_t{std::max({item->Width, item->Image.Width(), item->Mask.Width()})} * s;
+  const int64_t bh =
+      int64_t{std::max({item->Height, item->Image.Height(), item->Mask.Height()})} * s;
+  if (Drawn) Drawn->Add(X, Y, X + bw, Y + bh);
+  // Rect takes 32-bit edges; an object beyond them lies wholly off any canvas.
+  if (X < INT32_MIN || Y < INT32_MIN || X + bw > INT32_MAX || Y + bh > INT32_MAX) return;
+  const int32_t px = static_cast<int32_t>(X), py = static_cast<int32_t>(Y);
+  // Each corner's world pixels are stretched onto s times as many canvas pixels: exactly s
+  // each, by the nearest-pixel rule.
+  auto stretch = [&](const TCanvas& From, int32_t W, int32_t H) {
+    Canvas->CopyRect(Rect(px, py, px + W * s, py + H * s), From, Rect(0, 0, W, H));
+  };
+  if (Rec.Tint == 0) {
+    if (item->ScaledRuns.Valid) {
+      DrawOpaqueRuns(*Canvas, px, py, item->ScaledImage, item->ScaledRuns);
+      return;
+    }
+    const int32_t w = std::min(item->Mask.Width(), item->Image.Width());
+    const int32_t h = std::min(item->Mask.Height(), item->Image.Height());
+    Canvas->CopyMode = SRCAND;
+    stretch(item->Mask.Canvas(), w, h);
+    Canvas->CopyMode = SRCPAINT;
+    stretch(item->Image.Canvas(), w, h);
+    return;
+  }
+  // The tint is filtered at world size, in the scratch bitmap of scale 1, and stretched
+  // from there.
+  const int32_t w = item->Width, h = item->Height;
+  Canvas->CopyMode = SRCAND;
+  stretch(item->Mask.Canvas(), item->Mask.Width(), item->Mask.Height());
+  TCanvas& scratch = Scratch->Canvas();
+  scratch.CopyMode = SRCCOPY;
+  scratch.Brush.Color = Rec.Tint;
+  scratch.FillRect(Rect(0, 0, w, h));
+  scratch.CopyMode = SRCAND;
+  scratch.Draw(0, 0, item->Image);
+  Canvas->CopyMode = SRCPAINT;
+  stretch(scratch, w, h);
 }

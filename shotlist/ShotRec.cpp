@@ -10,12 +10,14 @@ int64_t Held = 0;
 
 struct TShotRecAccess {
   static int32_t& Refs(TShotRec* Rec) { return Rec->FRefs; }
-  static void SetListed(TShotRec* Rec, bool Listed) { Rec->FListed = Listed; }
+  static void SetOwned(TShotRec* Rec, bool Owned) { Rec->FOwned = Owned; }
   static void SetHeap(TShotRec* Rec) { Rec->FHeap = true; }
   static void ReleaseIfUnused(TShotRec* Rec) {
-    if (Rec->FRefs > 0 || Rec->FListed || !Rec->FHeap) return;
+    if (Rec->FRefs > 0 || Rec->FOwned || !Rec->FHeap) return;
     --Held;
-    delete Rec;
+    // Records are counted by hand (references and their list's hold), so their storage has
+    // no single owning pointer; this is the one place where it goes.
+    delete Rec;  // NOLINT(cppcoreguidelines-owning-memory)
   }
 };
 
@@ -58,24 +60,17 @@ void TShotRef::Reset() {
   TShotRecAccess::ReleaseIfUnused(rec);
 }
 
-TShotRec* NewShotRec() {
-  auto* rec = new (std::nothrow) TShotRec();
-  if (rec == nullptr) return nullptr;
-  TShotRecAccess::SetHeap(rec);
+TShotRecPtr NewShotRec() {
+  TShotRecPtr rec(new (std::nothrow) TShotRec());
+  if (!rec) return nullptr;
+  TShotRecAccess::SetHeap(rec.get());
+  TShotRecAccess::SetOwned(rec.get(), true);
   ++Held;
   return rec;
 }
 
-void ListShotRec(TShotRec* Rec) {
-  TShotRecAccess::SetListed(Rec, true);
-}
-
-void FreeShotRec(TShotRec* Rec) {
-  UnlistShotRec(Rec);
-}
-
-void UnlistShotRec(TShotRec* Rec) {
-  TShotRecAccess::SetListed(Rec, false);
+void TShotRecRelease::operator()(TShotRec* Rec) const noexcept {
+  TShotRecAccess::SetOwned(Rec, false);
   // Sweep only takes dead records; a list's destructor takes live ones too, and those must
   // read as gone to whoever still homes on them.
   Rec->Alive = false;

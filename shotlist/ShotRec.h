@@ -1,19 +1,22 @@
-// The sprite object record and the handle through which one object homes in on another.
+// The sprite object record, the pointer through which a list owns it, and the handle
+// through which one object homes in on another.
 //
-// Record lifetime. A record's storage is released only when it is out of its list (swept,
-// or its list destroyed) and no TShotRef refers to it. Target is a TShotRef, so a record that
-// Sweep took out stays readable, with Alive False, for every object still homing on it, in any
-// list. When Sweep takes a record out it also clears that record's own Target: a record out
-// of its list is never stepped again, and dropping its reference breaks any cycle of records
-// targeting each other. Records kept this way are therefore bounded by the references held by
-// records still in lists (plus any TShotRef the game keeps itself). A plain TShotRec* does not
-// keep a record; it is valid until the Sweep that takes the record out. After its list is
-// destroyed its records read as dead (Alive False); a kept one's Frame and Step point at
-// freed chains, and only its Alive, X and Y are read.
+// Record lifetime. A list holds each of its records by a TShotRecPtr; letting one go (Sweep,
+// or the list's end) marks the record dead, and its storage is released once no TShotRef
+// refers to it either. Target is a TShotRef, so a record that Sweep took out stays readable,
+// with Alive False, for every object still homing on it, in any list. When Sweep takes a
+// record out it also clears that record's own Target: a record out of its list is never
+// stepped again, and dropping its reference breaks any cycle of records targeting each
+// other. Records kept this way are therefore bounded by the references held by records still
+// in lists (plus any TShotRef the game keeps itself). A plain TShotRec* does not keep a
+// record; it is valid until the Sweep that takes the record out. After its list is destroyed
+// its records read as dead (Alive False); a kept one's Frame and Step point at freed chains,
+// and only its Alive, X and Y are read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/Graphics.h"
 #include "shotlist/AnmList.h"
@@ -31,7 +34,10 @@ class TShotRef {
   TShotRef(TShotRef&& Other) noexcept : FRec(Other.FRec) { Other.FRec = nullptr; }
   ~TShotRef() { Reset(); }
 
-  TShotRef& operator=(const TShotRef& Other) { return *this = Other.FRec; }
+  TShotRef& operator=(const TShotRef& Other) {
+    if (this != &Other) *this = Other.FRec;
+    return *this;
+  }
   TShotRef& operator=(TShotRef&& Other) noexcept;
   TShotRef& operator=(TShotRec* Rec);
   TShotRef& operator=(std::nullptr_t) {
@@ -91,22 +97,24 @@ struct TShotRec {
   // Copying would duplicate the bookkeeping below.
   TShotRec(const TShotRec&) = delete;
   TShotRec& operator=(const TShotRec&) = delete;
+  ~TShotRec() = default;
 
  private:
   friend struct TShotRecAccess;
-  int32_t FRefs = 0;     // TShotRefs pointing here
-  bool FHeap = false;    // allocated by NewShotRec: released by the engine
-  bool FListed = false;  // in some TShotList's Items
+  int32_t FRefs = 0;    // TShotRefs pointing here
+  bool FHeap = false;   // allocated by NewShotRec: released by the engine
+  bool FOwned = false;  // held by a TShotRecPtr (a list's Items, or a spawn under way)
 };
 
-// Allocates a record (value-initialised) whose storage the engine manages; nil when memory
+// Lets go of a record held by a TShotRecPtr: marks it dead, drops its own Target, and
+// releases it now or when its last TShotRef goes.
+struct TShotRecRelease {
+  void operator()(TShotRec* Rec) const noexcept;
+};
+using TShotRecPtr = std::unique_ptr<TShotRec, TShotRecRelease>;
+
+// Allocates a record (value-initialised) whose storage the engine manages; null when memory
 // runs out.
-TShotRec* NewShotRec();
-// Marks Rec as held by a list's Items.
-void ListShotRec(TShotRec* Rec);
-// Called when Rec leaves its list: releases it now, or when its last TShotRef goes.
-void UnlistShotRec(TShotRec* Rec);
-// Releases a record from NewShotRec that never entered a list (a failed spawn).
-void FreeShotRec(TShotRec* Rec);
+TShotRecPtr NewShotRec();
 // Records allocated by NewShotRec and not yet released, over the whole process.
 int64_t ShotRecsHeld();

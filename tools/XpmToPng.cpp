@@ -1,6 +1,8 @@
 // Build-time helper: draws an XPM picture (one character per pixel, colours
-// as #RRGGBB or None) into a square PNG whose size is a whole multiple of the
-// picture's, each pixel a block, so that pixel art stays sharp.
+// as #RRGGBB or None) into a square PNG of SIZE, each pixel a block of the
+// largest whole size that fits, centred on a transparent margin where SIZE
+// is no multiple of the picture's, so that pixel art stays sharp at every
+// size an icon theme asks for.
 //   pelgrim-xpm2png IN.xpm OUT.png SIZE
 #include <png.h>
 
@@ -81,8 +83,8 @@ int main(int argc, char** argv) {
     }
   }
   const int size = std::atoi(argv[3]);
-  if (w != h || size <= 0 || size % w != 0) return Fail("size must be a multiple of the picture's");
-  const int k = size / w;
+  if (w != h || size < w) return Fail("a square picture, and a size no smaller than it");
+  const int k = size / w, margin = (size - k * w) / 2;
   std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
   for (int y = 0; y < h; ++y) {
     const std::string& row = s[1 + colours + y];
@@ -92,8 +94,10 @@ int main(int argc, char** argv) {
       if (it == rgba.end()) return Fail(std::string("unknown colour '") + row[x] + "'");
       for (int dy = 0; dy < k; ++dy)
         for (int dx = 0; dx < k; ++dx)
-          std::copy(it->second.begin(), it->second.end(),
-                    px.begin() + (static_cast<ptrdiff_t>(y * k + dy) * size + x * k + dx) * 4);
+          std::copy(
+              it->second.begin(), it->second.end(),
+              px.begin() +
+                  (static_cast<ptrdiff_t>(margin + y * k + dy) * size + margin + x * k + dx) * 4);
     }
   }
   png_image img{};

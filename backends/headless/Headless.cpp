@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include "services/Texts.h"
+
 uint32_t THeadlessClock::GetTickCount() {
   ++Reads;
   return Start + static_cast<uint32_t>(Elapsed);
@@ -154,6 +156,12 @@ void THeadlessApplication::Run() {
     }
     WaitMessage(std::numeric_limits<uint32_t>::max());
   }
+}
+
+bool THeadlessApplication::CanDrawText(const std::string& Text) {
+  return !LatinFacesOnly || std::all_of(Text.begin(), Text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
 }
 
 int32_t THeadlessApplication::ShowMessageBox(const std::string& Text, const std::string& Caption,
@@ -323,4 +331,6 @@ TServices THeadlessServices::Table() {
 
 void THeadlessServices::Install() {
   SetServices(Table());
+  // As the program does once its services are in place.
+  ChooseTexts(Table());
 }

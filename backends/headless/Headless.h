@@ -59,8 +59,12 @@ class THeadlessSystem : public TSystemService {
   // Makes the folders for real, unless the nearest existing folder above
   // Path is one that CanWrite refuses.
   bool MakeFolder(const std::filesystem::path& Path) override;
+  std::vector<std::string> UserLanguages() override { return Languages; }
 
   std::filesystem::path Executable;
+  // The user's languages: the C locale unless the test says otherwise, so
+  // that the windows show the designed texts whatever the test's locale.
+  std::vector<std::string> Languages{"C"};
   std::filesystem::path UserFolder;
   std::set<std::filesystem::path> ReadOnly;  // files and folders this process cannot write
   int32_t FoldersMade = 0;                   // MakeFolder calls that made something
@@ -99,6 +103,8 @@ class THeadlessWindow : public TNativeWindow {
   THeadlessWindow(THeadlessApplication& App, const TWindowStyle& Style, TWindowEvents& Events,
                   THandle Handle);
   ~THeadlessWindow() override;
+  THeadlessWindow(const THeadlessWindow&) = delete;
+  THeadlessWindow& operator=(const THeadlessWindow&) = delete;
   THandle Handle() const override { return FHandle; }
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   void Show() override;
@@ -147,6 +153,8 @@ class THeadlessApplication : public TApplicationService {
   void Run() override;
   int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                          uint32_t Flags) override;
+  // Every text, unless only Latin faces are installed: then only ASCII.
+  bool CanDrawText(const std::string& Text) override;
   void ProcessMessages() override;
   void WaitMessage(uint32_t TimeoutMs) override;
   int32_t ShowCursor(bool Show) override { return Show ? ++CursorCount : --CursorCount; }
@@ -159,6 +167,8 @@ class THeadlessApplication : public TApplicationService {
 
   // Whether the windows made from now on lend their pixels (FramePixels).
   bool WindowsLendPixels = false;
+  // The system has faces for Latin letters only (CanDrawText).
+  bool LatinFacesOnly = false;
 
   // Records.
   bool Initialized = false;
@@ -225,12 +235,20 @@ class THeadlessDesktop : public TDesktopService {
  public:
   THeadlessDesktop();
   ~THeadlessDesktop() override;
+  THeadlessDesktop(const THeadlessDesktop&) = delete;
+  THeadlessDesktop& operator=(const THeadlessDesktop&) = delete;
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  int32_t DesktopScale() override {
+    ++ScaleAsked;
+    return Scale;
+  }
 
   // Sets the image (and the screen to its size).
   void SetImage(const TBitmap& Image);
   int32_t ScreenW = 0, ScreenH = 0;
+  int32_t Scale = 1;  // what DesktopScale says
+  int32_t ScaleAsked = 0;
   bool HasScreen = true;  // false: no screen at all
   std::unique_ptr<TBitmap> Image;
   int32_t Copies = 0;
@@ -246,7 +264,9 @@ class THeadlessServices {
   THeadlessServices& operator=(const THeadlessServices&) = delete;
 
   TServices Table();
-  // Installs these services as the process's services.
+  // Installs these services as the process's services and chooses the
+  // texts for System's languages (set Languages, then Install again, for
+  // another language).
   void Install();
 
   std::filesystem::path Folder;  // the temporary folder

@@ -155,6 +155,39 @@ TScreenRect PrimaryScreenRect(Display* Dpy) {
   return r;
 }
 
+std::vector<TScreenRect> MonitorRects(Display* Dpy) {
+  const Window root = DefaultRootWindow(Dpy);
+  const int scr = DefaultScreen(Dpy);
+  std::vector<TScreenRect> out;
+  int evBase = 0, errBase = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(Dpy, &evBase, &errBase) && XRRQueryVersion(Dpy, &major, &minor)) {
+    if (major > 1 || (major == 1 && minor >= 5)) {
+      int n = 0;
+      if (XRRMonitorInfo* mons = XRRGetMonitors(Dpy, root, True, &n)) {
+        for (int i = 0; i < n; ++i)
+          if (mons[i].width > 0 && mons[i].height > 0)
+            out.push_back({mons[i].x, mons[i].y, mons[i].width, mons[i].height});
+        XRRFreeMonitors(mons);
+      }
+    }
+    if (out.empty()) {
+      if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(Dpy, root)) {
+        for (int i = 0; i < res->ncrtc; ++i) {
+          XRRCrtcInfo* ci = XRRGetCrtcInfo(Dpy, res, res->crtcs[i]);
+          if (ci == nullptr) continue;
+          if (ci->width > 0 && ci->height > 0)
+            out.push_back(
+                {ci->x, ci->y, static_cast<int32_t>(ci->width), static_cast<int32_t>(ci->height)});
+          XRRFreeCrtcInfo(ci);
+        }
+        XRRFreeScreenResources(res);
+      }
+    }
+  }
+  if (out.empty()) out.push_back({0, 0, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr)});
+  return out;
+}
+
 bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size_t StrideWords) {
   if (Dpy == nullptr) return CaptureDrawableRect(Dpy, None, Rect, Dest, StrideWords);
   return CaptureDrawableRect(Dpy, DefaultRootWindow(Dpy), Rect, Dest, StrideWords);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -35,6 +36,9 @@ class TXErrorTrap {
 // the primary output's CRTC on servers before RandR 1.5), else the one at the
 // origin, else the whole root window.
 TScreenRect PrimaryScreenRect(Display* Dpy);
+// Every screen in root-window coordinates: RandR's monitors, else the CRTCs
+// that show something, else the whole root window.
+std::vector<TScreenRect> MonitorRects(Display* Dpy);
 
 // Copies Rect of the root window into Dest (Rect.H rows of StrideWords
 // 0x00RRGGBB words). Where the server gives no image (no root content, an X

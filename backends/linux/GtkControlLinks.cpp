@@ -6,40 +6,50 @@
 #include "backends/linux/GtkFormStyle.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
-#include "forms/GroupBox.h"
 
 // Model -> widget, with the widget's own change signal blocked so that the
 // write does not come back as a user edit.
 void SyncWidget(TWidgetLink& l) {
-  if (auto* edit = dynamic_cast<TEdit*>(l.Model)) {
-    GtkEntry* entry = GTK_ENTRY(l.Widget);
-    if (edit->Text() != gtk_entry_get_text(entry)) {
-      g_signal_handler_block(entry, l.Signal);
-      gtk_entry_set_text(entry, edit->Text().c_str());
-      gtk_editable_set_position(GTK_EDITABLE(entry), -1);
-      g_signal_handler_unblock(entry, l.Signal);
+  switch (l.Model->ControlKind()) {
+    case ckEdit: {
+      auto* edit = static_cast<TEdit*>(l.Model);
+      GtkEntry* entry = GTK_ENTRY(l.Widget);
+      if (edit->Text() != gtk_entry_get_text(entry)) {
+        g_signal_handler_block(entry, l.Signal);
+        gtk_entry_set_text(entry, edit->Text().c_str());
+        gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+        g_signal_handler_unblock(entry, l.Signal);
+      }
+      break;
     }
-  } else if (auto* bar = dynamic_cast<TScrollBar*>(l.Model)) {
-    GtkAdjustment* a = l.Adjustment;
-    if (gtk_adjustment_get_lower(a) != bar->Min() ||
-        gtk_adjustment_get_upper(a) != bar->Max() + bar->PageSize ||
-        gtk_adjustment_get_value(a) != bar->Position()) {
-      // Page size 0: GTK's value then runs over the whole lower..upper range.
-      gtk_adjustment_configure(a, bar->Position(), bar->Min(), bar->Max() + bar->PageSize,
-                               bar->SmallChange, bar->LargeChange, bar->PageSize);
+    case ckScrollBar: {
+      auto* bar = static_cast<TScrollBar*>(l.Model);
+      GtkAdjustment* a = l.Adjustment;
+      if (gtk_adjustment_get_lower(a) != bar->Min() ||
+          gtk_adjustment_get_upper(a) != bar->Max() + bar->PageSize ||
+          gtk_adjustment_get_value(a) != bar->Position()) {
+        // Page size 0: GTK's value then runs over the whole lower..upper range.
+        gtk_adjustment_configure(a, bar->Position(), bar->Min(), bar->Max() + bar->PageSize,
+                                 bar->SmallChange, bar->LargeChange, bar->PageSize);
+      }
+      break;
     }
-  } else if (dynamic_cast<TButton*>(l.Model)) {
-    gtk_button_set_label(GTK_BUTTON(l.Widget), l.Model->Caption().c_str());
-  } else if (dynamic_cast<TGroupBox*>(l.Model)) {
-    gtk_frame_set_label(GTK_FRAME(l.Widget), l.Model->Caption().c_str());
+    case ckButton:
+      gtk_button_set_label(GTK_BUTTON(l.Widget), l.Model->Caption().c_str());
+      break;
+    case ckGroupBox:
+      gtk_frame_set_label(GTK_FRAME(l.Widget), l.Model->Caption().c_str());
+      break;
+    case ckOther:
+      break;
   }
 }
 
 namespace {
 
 // Holding an arrow or the trough repeats its step after a pause.
-constexpr guint kRepeatDelayMs = 250;
-constexpr guint kRepeatEveryMs = 50;
+constexpr guint RepeatDelayMs = 250;
+constexpr guint RepeatEveryMs = 50;
 
 // GTK reports typing over a selection, or pasting over it, as two changes
 // (the selection removed, then the new text inserted); the model must see one
@@ -117,9 +127,9 @@ bool BarPartAt(TWidgetLink& l, double x, double y, TScrollCode& code) {
   int32_t length = horz ? a.width : a.height;
   int start = 0, end = 0;
   gtk_range_get_slider_range(GTK_RANGE(l.Widget), &start, &end);
-  if (along < kBarBorder + kArrowLength)
+  if (along < BarBorder + ArrowLength)
     code = scLineUp;
-  else if (along >= length - kBarBorder - kArrowLength)
+  else if (along >= length - BarBorder - ArrowLength)
     code = scLineDown;
   else if (along < start)
     code = scPageUp;
@@ -172,7 +182,7 @@ gboolean RepeatBar(gpointer data) {
 gboolean StartFastRepeat(gpointer data) {
   auto* l = static_cast<TWidgetLink*>(data);
   RepeatBar(data);
-  l->BarTimer = g_timeout_add(kRepeatEveryMs, RepeatBar, l);
+  l->BarTimer = g_timeout_add(RepeatEveryMs, RepeatBar, l);
   return G_SOURCE_REMOVE;
 }
 
@@ -192,7 +202,7 @@ gboolean OnBarPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   l->BarHeld = true;
   l->BarCode = code;
   static_cast<TScrollBar*>(l->Model)->Scroll(code);
-  if (l->BarHeld) l->BarTimer = g_timeout_add(kRepeatDelayMs, StartFastRepeat, l);
+  if (l->BarHeld) l->BarTimer = g_timeout_add(RepeatDelayMs, StartFastRepeat, l);
   return TRUE;
 }
 
@@ -254,39 +264,44 @@ void OnButtonClicked(GtkButton*, gpointer data) {
 
 GtkWidget* MakeWidget(TWidgetLink& l) {
   TControl* m = l.Model;
-  if (auto* edit = dynamic_cast<TEdit*>(m)) {
-    GtkWidget* w = gtk_entry_new();
-    gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
-    gtk_entry_set_text(GTK_ENTRY(w), edit->Text().c_str());
-    gtk_entry_set_activates_default(GTK_ENTRY(w), FALSE);
-    l.Signal = g_signal_connect(w, "changed", G_CALLBACK(OnEntryChanged), &l);
-    return w;
-  }
-  if (auto* bar = dynamic_cast<TScrollBar*>(m)) {
-    l.Adjustment = gtk_adjustment_new(bar->Position(), bar->Min(), bar->Max() + bar->PageSize,
-                                      bar->SmallChange, bar->LargeChange, bar->PageSize);
-    GtkWidget* w = gtk_scrollbar_new(
-        bar->Kind == sbHorizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL,
-        l.Adjustment);
-    gtk_widget_set_can_focus(w, bar->TabStop);
-    l.Signal = g_signal_connect(w, "change-value", G_CALLBACK(OnRangeChangeValue), &l);
-    g_signal_connect(w, "button-press-event", G_CALLBACK(OnBarPress), &l);
-    g_signal_connect(w, "button-release-event", G_CALLBACK(OnBarRelease), &l);
-    g_signal_connect(w, "scroll-event", G_CALLBACK(OnBarWheel), &l);
-    g_signal_connect(w, "key-press-event", G_CALLBACK(OnBarKey), &l);
-    return w;
-  }
-  if (auto* button = dynamic_cast<TButton*>(m)) {
-    GtkWidget* w = gtk_button_new_with_label(button->Caption().c_str());
-    gtk_widget_set_can_default(w, button->Default);
-    l.Signal = g_signal_connect(w, "clicked", G_CALLBACK(OnButtonClicked), &l);
-    return w;
-  }
-  if (dynamic_cast<TGroupBox*>(m)) {
-    GtkWidget* w = gtk_frame_new(m->Caption().c_str());
-    gtk_frame_set_label_align(GTK_FRAME(w), 0.0f, 0.5f);
-    gtk_frame_set_shadow_type(GTK_FRAME(w), GTK_SHADOW_ETCHED_IN);
-    return w;
+  switch (m->ControlKind()) {
+    case ckEdit: {
+      GtkWidget* w = gtk_entry_new();
+      gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
+      gtk_entry_set_text(GTK_ENTRY(w), static_cast<TEdit*>(m)->Text().c_str());
+      gtk_entry_set_activates_default(GTK_ENTRY(w), FALSE);
+      l.Signal = g_signal_connect(w, "changed", G_CALLBACK(OnEntryChanged), &l);
+      return w;
+    }
+    case ckScrollBar: {
+      auto* bar = static_cast<TScrollBar*>(m);
+      l.Adjustment = gtk_adjustment_new(bar->Position(), bar->Min(), bar->Max() + bar->PageSize,
+                                        bar->SmallChange, bar->LargeChange, bar->PageSize);
+      GtkWidget* w = gtk_scrollbar_new(
+          bar->Kind == sbHorizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL,
+          l.Adjustment);
+      gtk_widget_set_can_focus(w, bar->TabStop);
+      l.Signal = g_signal_connect(w, "change-value", G_CALLBACK(OnRangeChangeValue), &l);
+      g_signal_connect(w, "button-press-event", G_CALLBACK(OnBarPress), &l);
+      g_signal_connect(w, "button-release-event", G_CALLBACK(OnBarRelease), &l);
+      g_signal_connect(w, "scroll-event", G_CALLBACK(OnBarWheel), &l);
+      g_signal_connect(w, "key-press-event", G_CALLBACK(OnBarKey), &l);
+      return w;
+    }
+    case ckButton: {
+      GtkWidget* w = gtk_button_new_with_label(m->Caption().c_str());
+      gtk_widget_set_can_default(w, static_cast<TButton*>(m)->Default);
+      l.Signal = g_signal_connect(w, "clicked", G_CALLBACK(OnButtonClicked), &l);
+      return w;
+    }
+    case ckGroupBox: {
+      GtkWidget* w = gtk_frame_new(m->Caption().c_str());
+      gtk_frame_set_label_align(GTK_FRAME(w), 0.0f, 0.5f);
+      gtk_frame_set_shadow_type(GTK_FRAME(w), GTK_SHADOW_ETCHED_IN);
+      return w;
+    }
+    case ckOther:
+      break;
   }
   return nullptr;
 }

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
-#include "forms/Form.h"
+#include "forms/Font.h"
 #include "forms/ScrollBar.h"
-
-// The form's controls in declaration order.
-std::vector<TControl*> FormControls(const TForm& Form) {
-  std::vector<TControl*> out;
-  for (int32_t i = 0; i < Form.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(Form.Component(i))) out.push_back(c);
-  return out;
-}
 
 namespace {
 
 // Japanese Gothic faces that stand in for a Shift-JIS form font that is not
 // installed, best match first; the IPA face is the one the build installs.
-const char* const kGothicFallbacks[] = {
+const char* const GothicFallbacks[] = {
     "MS Gothic",        "IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP",
     "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"};
 
@@ -32,7 +24,7 @@ std::string CssFamilyList(const TFont& Font) {
   };
   std::string list = quote(Font.Name);
   if (Font.Charset == SHIFTJIS_CHARSET) {
-    for (const char* f : kGothicFallbacks) list += ", " + quote(f);
+    for (const char* f : GothicFallbacks) list += ", " + quote(f);
   }
   return list + ", monospace";
 }
@@ -42,12 +34,15 @@ std::string CssFamilyList(const TFont& Font) {
 // The widgets follow the class library's metrics: a font given by its
 // character height, controls drawn at exactly their designed boxes, so the
 // theme's generous minimum sizes and paddings are taken away.
-std::string FormCss(const TForm& Form) {
-  int32_t px = std::max(1, Form.Font.PixelHeight());
-  std::string css = "window.pg-form, window.pg-form * { font-family: " + CssFamilyList(Form.Font) +
-                    "; font-size: " + std::to_string(px) + "px;";
-  if (Form.Font.Bold) css += " font-weight: bold;";
-  if (Form.Font.Italic) css += " font-style: italic;";
+std::string FormCss(const TWindowControls& Controls) {
+  const TFont& font = *Controls.Font;
+  int32_t px = std::max(1, font.PixelHeight());
+  // The platform's own face is the theme's: no family of the form's then.
+  std::string family = font.UiFace ? std::string() : " font-family: " + CssFamilyList(font) + ";";
+  std::string css =
+      "window.pg-form, window.pg-form * {" + family + " font-size: " + std::to_string(px) + "px;";
+  if (font.Bold) css += " font-weight: bold;";
+  if (font.Italic) css += " font-style: italic;";
   css += " }\n";
   css += R"(
 window.pg-form entry { min-height: 0; min-width: 0; padding: 0 2px; }
@@ -69,13 +64,13 @@ window.pg-form scrollbar button:active, window.pg-form scrollbar slider:active {
 )";
   // A bar's arrows and thumb fill its thickness, and are as long as the
   // system's arrow is wide, whatever size the bar was given.
-  for (TControl* c : FormControls(Form)) {
-    auto* bar = dynamic_cast<TScrollBar*>(c);
-    if (!bar) continue;
-    bool horz = bar->Kind == sbHorizontal;
+  for (const TWindowControl& wc : Controls.InTabOrder) {
+    if (wc.Control->ControlKind() != ckScrollBar) continue;
+    auto* c = static_cast<const TScrollBar*>(wc.Control);
+    bool horz = c->Kind == sbHorizontal;
     // min sizes are content sizes: the bar's and the part's borders come off.
-    int32_t thick = std::max(1, (horz ? c->Height : c->Width) - 2 * kBarBorder - 2);
-    std::string len = std::to_string(kArrowLength - 2) + "px", th = std::to_string(thick) + "px";
+    int32_t thick = std::max(1, (horz ? c->Height : c->Width) - 2 * BarBorder - 2);
+    std::string len = std::to_string(ArrowLength - 2) + "px", th = std::to_string(thick) + "px";
     std::string w = horz ? len : th, h = horz ? th : len;
     css += "window.pg-form #" + c->Name + " slider, window.pg-form #" + c->Name +
            " button { min-width: " + w + "; min-height: " + h + "; }\n";

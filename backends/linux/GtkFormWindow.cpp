@@ -11,45 +11,21 @@
 #include "backends/linux/GtkControlLinks.h"
 #include "backends/linux/GtkFormStyle.h"
 #include "backends/linux/LinuxApplication.h"
+#include "base/TextFormat.h"
 #include "forms/Button.h"
-#include "forms/Form.h"
-#include "forms/GroupBox.h"
+#include "services/Texts.h"
 
 // Last: Xlib's macros (Bool, Status, ...) would clash with the names above.
 #include <gdk/gdkx.h>
 
 namespace {
 
-int32_t AbsLeft(const TControl* c) {
-  int32_t x = 0;
-  for (; c; c = c->Parent) x += c->Left;
-  return x;
-}
-int32_t AbsTop(const TControl* c) {
-  int32_t y = 0;
-  for (; c; c = c->Parent) y += c->Top;
-  return y;
-}
-
-// Controls in tab order: siblings by TabOrder (then declaration order), a
-// container's children in its place.
-void CollectTabOrder(const std::vector<TControl*>& all, const TControl* parent,
-                     std::vector<TControl*>& out) {
-  std::vector<TControl*> kids;
-  for (TControl* c : all)
-    if (c->Parent == parent) kids.push_back(c);
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
-  for (TControl* c : kids) {
-    out.push_back(c);
-    CollectTabOrder(all, c, out);
-  }
-}
-
 class TGtkFormWindow : public TLinuxWindow {
  public:
   TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events, const TScreenPoint& Origin);
   ~TGtkFormWindow() override;
+  TGtkFormWindow(const TGtkFormWindow&) = delete;
+  TGtkFormWindow& operator=(const TGtkFormWindow&) = delete;
 
   THandle Handle() const override;
   void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
@@ -63,12 +39,11 @@ class TGtkFormWindow : public TLinuxWindow {
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer Self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* Event, gpointer Self);
   static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer Self);
-  void BuildControls(TForm& Form);
+  void BuildControls(const TWindowControls& Controls);
   bool PressDialogKey(guint KeyVal);
 
   TWindowEvents& FEvents;
   const TScreenPoint& FOrigin;
-  TForm* FForm;
   GtkWidget* FWindow = nullptr;
   GtkWidget* FFixed = nullptr;
   std::vector<std::unique_ptr<TWidgetLink>> FLinks;
@@ -78,7 +53,7 @@ class TGtkFormWindow : public TLinuxWindow {
 
 TGtkFormWindow::TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
                                const TScreenPoint& Origin)
-    : FEvents(Events), FOrigin(Origin), FForm(dynamic_cast<TForm*>(&Events)) {
+    : FEvents(Events), FOrigin(Origin) {
   // Clicking a bar's trough pages it, as the class library's bar does, rather
   // than warping the thumb to the pointer.
   g_object_set(gtk_settings_get_default(), "gtk-primary-button-warps-slider", FALSE, nullptr);
@@ -86,18 +61,16 @@ TGtkFormWindow::TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
   FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(FWindow);
   gtk_window_set_title(window, Style.Caption.c_str());
-  TFormBorderStyle border = FForm ? FForm->BorderStyle : bsSizeable;
-  gtk_window_set_resizable(window, border == bsSizeable || border == bsSizeToolWin);
+  gtk_window_set_resizable(window, Style.Sizeable);
   // A dialog frame: a close box, no minimise or maximise box.
-  if (border == bsDialog || border == bsToolWindow || border == bsSizeToolWin)
-    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-  if (border == bsNone) gtk_window_set_decorated(window, FALSE);
+  if (Style.DialogFrame) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  if (Style.Borderless) gtk_window_set_decorated(window, FALSE);
   gtk_window_move(window, FOrigin.X + Style.Left, FOrigin.Y + Style.Top);
 
   FFixed = gtk_fixed_new();
   gtk_widget_set_size_request(FFixed, Style.ClientWidth, Style.ClientHeight);
   gtk_container_add(GTK_CONTAINER(FWindow), FFixed);
-  if (FForm) BuildControls(*FForm);
+  BuildControls(Events.WindowControls());
 
   g_signal_connect(FWindow, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(FWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
@@ -105,40 +78,42 @@ TGtkFormWindow::TGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
   gtk_widget_realize(FWindow);
 }
 
-void TGtkFormWindow::BuildControls(TForm& Form) {
-  GtkStyleContext* sc = gtk_widget_get_style_context(FWindow);
-  gtk_style_context_add_class(sc, "pg-form");
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, FormCss(Form).c_str(), -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(FWindow), GTK_STYLE_PROVIDER(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+void TGtkFormWindow::BuildControls(const TWindowControls& Controls) {
+  if (Controls.Font) {
+    GtkStyleContext* sc = gtk_widget_get_style_context(FWindow);
+    gtk_style_context_add_class(sc, "pg-form");
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, FormCss(Controls).c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(FWindow),
+                                              GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
 
   // Containers first, so that their children are stacked above their frames;
   // every widget sits in the client area at its designed box.
-  std::vector<TControl*> all = FormControls(Form), order;
-  for (TControl* c : all)
-    if (dynamic_cast<TGroupBox*>(c)) order.push_back(c);
-  for (TControl* c : all)
-    if (!dynamic_cast<TGroupBox*>(c)) order.push_back(c);
-  for (TControl* c : order) {
+  std::vector<const TWindowControl*> order;
+  for (const TWindowControl& wc : Controls.InTabOrder)
+    if (wc.Control->ControlKind() == ckGroupBox) order.push_back(&wc);
+  for (const TWindowControl& wc : Controls.InTabOrder)
+    if (wc.Control->ControlKind() != ckGroupBox) order.push_back(&wc);
+  for (const TWindowControl* wc : order) {
+    TControl* c = wc->Control;
     auto link = std::make_unique<TWidgetLink>();
     link->Model = c;
     link->Widget = MakeWidget(*link);
     if (!link->Widget) continue;
     gtk_widget_set_name(link->Widget, c->Name.c_str());
     gtk_widget_set_size_request(link->Widget, c->Width, c->Height);
-    gtk_fixed_put(GTK_FIXED(FFixed), link->Widget, AbsLeft(c), AbsTop(c));
+    gtk_fixed_put(GTK_FIXED(FFixed), link->Widget, wc->Left, wc->Top);
     TWidgetLink* raw = link.get();
     c->OnViewUpdate = [raw] { SyncWidget(*raw); };
     FLinks.push_back(std::move(link));
   }
 
-  std::vector<TControl*> tabs;
-  CollectTabOrder(all, nullptr, tabs);
-  for (TControl* c : tabs) {
+  for (const TWindowControl& wc : Controls.InTabOrder) {
     for (auto& l : FLinks)
-      if (l->Model == c && c->TabStop && gtk_widget_get_can_focus(l->Widget))
+      if (l->Model == wc.Control && wc.Control->TabStop && gtk_widget_get_can_focus(l->Widget))
         FTabChain.push_back(l->Widget);
   }
 }
@@ -201,8 +176,9 @@ bool TGtkFormWindow::PressDialogKey(guint KeyVal) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(FWindow));
   if (enter && focus && GTK_IS_BUTTON(focus)) return false;
   for (auto& l : FLinks) {
-    auto* b = dynamic_cast<TButton*>(l->Model);
-    if (b && ((enter && b->Default) || (escape && b->Cancel))) {
+    if (l->Model->ControlKind() != ckButton) continue;
+    auto* b = static_cast<TButton*>(l->Model);
+    if ((enter && b->Default) || (escape && b->Cancel)) {
       b->Click();
       return true;
     }
@@ -233,8 +209,10 @@ gboolean TGtkFormWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpoin
 std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
                                                 const TScreenPoint& Origin) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "Pelgrim: cannot open the display for the window \"%s\"\n",
-                 Style.Caption.c_str());
+    std::fprintf(
+        stderr, "Pelgrim: %s\n",
+        FormatText(TrTerm("cannot open the display for the window \"%s\""), {Style.Caption})
+            .c_str());
     return nullptr;
   }
   return std::make_unique<TGtkFormWindow>(Style, Events, Origin);

@@ -11,9 +11,9 @@
 
 class TLinuxApplication;
 
-// The window of the form behind Events (a TForm; any other window gets an
-// empty client area), placed from Origin, or nullptr when GTK cannot open
-// the display.
+// The window of the form behind Events, with the controls the form gives it
+// (none: an empty client area), placed from Origin, or nullptr when GTK
+// cannot open the display.
 std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
                                                 const TScreenPoint& Origin);
 

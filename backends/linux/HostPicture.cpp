@@ -8,6 +8,7 @@
 
 #include "backends/linux/SharedCapture.h"
 #include "graphics/Graphics.h"
+#include "graphics/Shrink.h"
 
 namespace {
 
@@ -50,7 +51,38 @@ bool CopyPart(Display* Dpy, Drawable Source, const TScreenRect& Rect, int32_t To
                              StrideWords);
 }
 
+// The whole of Source (SourceW x SourceH) shrunk to fit Dest, when it is
+// at least as large as the fit; false, with nothing drawn, else.
+bool ShrinkWhole(Display* Dpy, Drawable Source, int32_t SourceW, int32_t SourceH, uint32_t* Dest,
+                 int32_t Width, int32_t Height, size_t StrideWords) {
+  const TRect fit = FitInside(SourceW, SourceH, Width, Height);
+  if (fit.IsEmpty() || fit.Width() > SourceW || fit.Height() > SourceH) return false;
+  TBitmap whole(SourceW, SourceH);
+  if (!CaptureDrawableRect(Dpy, Source, {0, 0, SourceW, SourceH}, whole.ScanLine(0),
+                           static_cast<size_t>(whole.Stride())))
+    return false;
+  TBitmap out;
+  out.Attach(Dest, Width, Height, static_cast<int32_t>(StrideWords));
+  DrawShrunk(out, fit, whole);
+  return true;
+}
+
 }  // namespace
+
+bool IsPreviewSize(int32_t Width, int32_t Height, int32_t RootW, int32_t RootH,
+                   const std::vector<TScreenRect>& Monitors) {
+  if (Width >= RootW && Height >= RootH) return false;
+  return std::none_of(Monitors.begin(), Monitors.end(),
+                      [&](const TScreenRect& m) { return m.W == Width && m.H == Height; });
+}
+
+bool IsPreviewWindow(Display* Dpy, unsigned long Window) {
+  int32_t w = 0, h = 0;
+  if (Dpy == nullptr || Window == DefaultRootWindow(Dpy) || !HostWindowSize(Dpy, Window, w, h))
+    return false;
+  const int scr = DefaultScreen(Dpy);
+  return IsPreviewSize(w, h, DisplayWidth(Dpy, scr), DisplayHeight(Dpy, scr), MonitorRects(Dpy));
+}
 
 TShotPlacement PlaceScreenshot(int32_t ShotW, int32_t ShotH, const TScreenRect& Window) {
   TShotPlacement p;
@@ -72,10 +104,12 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 
 namespace {
 
-// Where the host's window lies on the root, the root's size, and the host's
-// screenshot with its size (None where it left none).
+// Where the host's window lies on the root, whether it is on the screen, the
+// root's size, and the host's screenshot with its size (None where it left
+// none).
 struct THostView {
   int X = 0, Y = 0;
+  bool Shown = false;
   unsigned RootW = 0, RootH = 0;
   Pixmap Shot = None;
   unsigned ShotW = 0, ShotH = 0;
@@ -88,6 +122,9 @@ bool ViewHost(Display* Dpy, unsigned long Window, THostView& V) {
     // The window may go at any moment with its host.
     TXErrorTrap trap(Dpy);
     ::Window child = None, r = None;
+    XWindowAttributes a{};
+    V.Shown =
+        Window != root && XGetWindowAttributes(Dpy, Window, &a) != 0 && a.map_state == IsViewable;
     XTranslateCoordinates(Dpy, Window, root, 0, 0, &V.X, &V.Y, &child);
     int gx = 0, gy = 0;
     unsigned border = 0, depth = 0;
@@ -109,55 +146,62 @@ bool ViewHost(Display* Dpy, unsigned long Window, THostView& V) {
   return true;
 }
 
-// Whether the screenshot fills all of a Width x Height window.
-bool ShotFills(const TShotPlacement& P, int32_t Width, int32_t Height) {
-  return P.ToX == 0 && P.ToY == 0 && P.From.W == Width && P.From.H == Height;
+bool IsPreview(Display* Dpy, unsigned long Window, int32_t Width, int32_t Height,
+               const THostView& V) {
+  return Window != DefaultRootWindow(Dpy) &&
+         IsPreviewSize(Width, Height, static_cast<int32_t>(V.RootW), static_cast<int32_t>(V.RootH),
+                       MonitorRects(Dpy));
 }
 
 }  // namespace
 
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
-                        int32_t Height, size_t StrideWords) {
-  auto black = [&] {
-    for (int32_t y = 0; y < Height; ++y)
-      std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
-  };
-  THostView v;
-  if (Dpy == nullptr || Width <= 0 || Height <= 0 || !ViewHost(Dpy, Window, v)) {
-    black();
-    return false;
-  }
+                        int32_t Height, size_t StrideWords, bool RootReadable) {
+  for (int32_t y = 0; y < Height; ++y)
+    std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
+  if (Dpy == nullptr || Width <= 0 || Height <= 0) return false;
   const ::Window root = DefaultRootWindow(Dpy);
+  THostView v;
+  if (!ViewHost(Dpy, Window, v)) return false;
   const int32_t x = v.X, y = v.Y;
+  const unsigned rootW = v.RootW, rootH = v.RootH, shotW = v.ShotW, shotH = v.ShotH;
+  const Pixmap shot = v.Shot;
+  const bool shown = v.Shown;
   const TScreenRect win{x, y, Width, Height};
-  if (v.Shot != None) {
+  if (IsPreview(Dpy, Window, Width, Height, v)) {
+    if (shot != None && ShrinkWhole(Dpy, shot, static_cast<int32_t>(shotW),
+                                    static_cast<int32_t>(shotH), Dest, Width, Height, StrideWords))
+      return true;
+    // A preview already on the screen is part of the root's image, so that
+    // image is no longer the desktop; it goes on to the other sources.
+    if (RootReadable && !shown &&
+        ShrinkWhole(Dpy, root, static_cast<int32_t>(rootW), static_cast<int32_t>(rootH), Dest,
+                    Width, Height, StrideWords))
+      return true;
+  }
+  if (shot != None) {
     const TShotPlacement p =
-        PlaceScreenshot(static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH), win);
-    // A shot over all of the window leaves nothing to blacken first (the
-    // copy blackens what it cannot fill).
-    if (!ShotFills(p, Width, Height)) black();
-    if (CopyPart(Dpy, v.Shot, p.From, p.ToX, p.ToY, Dest, StrideWords)) return true;
-  } else {
-    black();
+        PlaceScreenshot(static_cast<int32_t>(shotW), static_cast<int32_t>(shotH), win);
+    if (CopyPart(Dpy, shot, p.From, p.ToX, p.ToY, Dest, StrideWords)) return true;
   }
   const bool covers = Window != root && x <= 0 && y <= 0 &&
-                      x + Width >= static_cast<int32_t>(v.RootW) &&
-                      y + Height >= static_cast<int32_t>(v.RootH);
-  if (covers) return false;
+                      x + Width >= static_cast<int32_t>(rootW) &&
+                      y + Height >= static_cast<int32_t>(rootH);
+  if (covers || shown || !RootReadable) return false;
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
-  const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(v.RootW)) - left,
-                         std::min(y + Height, static_cast<int32_t>(v.RootH)) - top};
+  const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(rootW)) - left,
+                         std::min(y + Height, static_cast<int32_t>(rootH)) - top};
   return CopyPart(Dpy, root, part, left - x, top - y, Dest, StrideWords);
 }
 
 bool CaptureHostShotShared(Display* Dpy, unsigned long Window, TBitmap& Dest) {
   THostView v;
-  if (Dpy == nullptr || Dest.Width() <= 0 || Dest.Height() <= 0 || !ViewHost(Dpy, Window, v) ||
-      v.Shot == None)
+  const int32_t w = Dest.Width(), h = Dest.Height();
+  if (Dpy == nullptr || w <= 0 || h <= 0 || !ViewHost(Dpy, Window, v) || v.Shot == None ||
+      IsPreview(Dpy, Window, w, h, v))
     return false;
-  const TShotPlacement p =
-      PlaceScreenshot(static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH),
-                      TScreenRect{v.X, v.Y, Dest.Width(), Dest.Height()});
-  return ShotFills(p, Dest.Width(), Dest.Height()) &&
-         CaptureDrawableShared(Dpy, v.Shot, p.From, Dest);
+  const TShotPlacement p = PlaceScreenshot(
+      static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH), TScreenRect{v.X, v.Y, w, h});
+  const bool fills = p.ToX == 0 && p.ToY == 0 && p.From.W == w && p.From.H == h;
+  return fills && CaptureDrawableShared(Dpy, v.Shot, p.From, Dest);
 }

@@ -10,7 +10,9 @@
 
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/SharedCapture.h"
+#include "base/TextFormat.h"
 #include "graphics/Graphics.h"
+#include "services/Texts.h"
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <X11/Xlib.h>
@@ -102,11 +104,11 @@ bool THostWindow::Open(std::string& Error) {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", FWindow);
   if (!ok) {
-    Error = std::string("there is no window ") + id + " on display " + DisplayString(FDpy);
+    Error = FormatText(TrTerm("there is no window %s on display %s"), {id, DisplayString(FDpy)});
     return false;
   }
   if (a.c_class != InputOutput || a.visual == nullptr) {
-    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
+    Error = FormatText(TrTerm("window %s takes input only: there is nothing to draw in"), {id});
     return false;
   }
   FVisual = a.visual;
@@ -117,7 +119,7 @@ bool THostWindow::Open(std::string& Error) {
   FGc = XCreateGC(FDpy, FWindow, 0, nullptr);
   FShmUsable = XShmQueryExtension(FDpy);
   if (!MakeImage(a.width, a.height)) {
-    Error = std::string("no image could be made for window ") + id;
+    Error = FormatText(TrTerm("no image could be made for window %s"), {id});
     return false;
   }
   return true;
@@ -162,7 +164,8 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
     img->Image = XCreateImage(FDpy, visual, static_cast<unsigned>(FDepth), ZPixmap, 0, nullptr,
                               static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
     if (img->Image == nullptr) return false;
-    // XDestroyImage frees it.
+    // XDestroyImage frees it: Xlib's image owns its data.
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
     img->Image->data = static_cast<char*>(std::calloc(
         std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
     if (img->Image->data == nullptr) return false;

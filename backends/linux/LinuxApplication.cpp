@@ -6,10 +6,13 @@
 
 #include <cstdio>
 
+#include "backends/linux/FontCoverage.h"
 #include "backends/linux/HostWindow.h"
 #include "backends/linux/MessageBox.h"
 #include "backends/linux/SdlWindow.h"
 #include "backends/linux/StopSignals.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -98,7 +101,8 @@ std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindow
   const TScreenRect r{FOrigin.X + Style.Left, FOrigin.Y + Style.Top, Style.ClientWidth,
                       Style.ClientHeight};
   if (!w->Create(Style.Caption, r, flags)) {
-    std::fprintf(stderr, "Pelgrim: cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "Pelgrim: %s\n",
+                 FormatText(TrTerm("cannot open a window: %s"), {SDL_GetError()}).c_str());
     return nullptr;
   }
   FSdlWindows[w->WindowId()] = w.get();
@@ -141,6 +145,12 @@ int32_t TLinuxApplication::ShowMessageBox(const std::string& Text, const std::st
                                           uint32_t) {
   ::ShowMessageBox(Text, Caption);
   return 1;  // IDOK: the box has no other button
+}
+
+// The dialog and the boxes are GTK's, which take a character that their face
+// lacks from any installed face that has it.
+bool TLinuxApplication::CanDrawText(const std::string& Text) {
+  return SomeFaceDraws(Text);
 }
 
 void TLinuxApplication::DispatchSdl() {

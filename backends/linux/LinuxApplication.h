@@ -45,6 +45,7 @@ class TLinuxApplication : public TApplicationService {
   void Run() override;
   int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                          uint32_t Flags) override;
+  bool CanDrawText(const std::string& Text) override;
   void ProcessMessages() override;
   void WaitMessage(uint32_t TimeoutMs) override;
   int32_t ShowCursor(bool Show) override;

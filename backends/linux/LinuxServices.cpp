@@ -13,6 +13,8 @@
 #include "backends/linux/Joysticks.h"
 #include "backends/linux/UserFolders.h"
 #include "backends/linux/VirtualKeys.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
   // One guard per X display, as the Windows mutex is one per session: a saver
@@ -20,11 +22,14 @@ TGuardResult TLinuxGuard::CreateGuard(const std::string& Name) {
   auto g = std::make_unique<TInstanceGuard>(
       TInstanceGuard::DisplayGuardName(Name, std::getenv("DISPLAY")));
   TGuardResult r = g->Result();
-  if (r == grCreated) FGuard = std::move(g);
-  if (r == grFailed)
-    std::fprintf(stderr,
-                 "Pelgrim: no private folder for the instance guard (%s); going on without it\n",
-                 g->Reason().c_str());
+  if (r == grCreated)
+    FGuard = std::move(g);
+  else if (r == grFailed)
+    std::fprintf(
+        stderr, "Pelgrim: %s\n",
+        FormatText(TrTerm("no private folder for the instance guard (%s); going on without it"),
+                   {g->Reason()})
+            .c_str());
   return r;
 }
 
@@ -57,6 +62,11 @@ bool TLinuxSystem::CanWrite(const std::filesystem::path& Path) {
 
 bool TLinuxSystem::MakeFolder(const std::filesystem::path& Path) {
   return MakePrivateFolder(Path);
+}
+
+std::vector<std::string> TLinuxSystem::UserLanguages() {
+  return PosixLocales(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                      std::getenv("LANG"));
 }
 
 TXConnection::~TXConnection() {
@@ -110,8 +120,8 @@ bool TLinuxServices::HostIn(uint32_t WindowId, std::string& Error) {
   Display* d = FX.Get();
   if (d == nullptr) {
     const char* name = XDisplayName(nullptr);
-    Error =
-        std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is unset)");
+    Error = FormatText(TrTerm("cannot open the X display %s"),
+                       {name && *name ? name : TrTerm("(DISPLAY is unset)")});
     return false;
   }
   const unsigned long w = WindowId != 0 ? WindowId : DefaultRootWindow(d);
@@ -126,11 +136,11 @@ bool TLinuxServices::HostIn(uint32_t WindowId, std::string& Error) {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", w);
   if (!found) {
-    Error = std::string("there is no window ") + id + " on display " + DisplayString(d);
+    Error = FormatText(TrTerm("there is no window %s on display %s"), {id, DisplayString(d)});
     return false;
   }
   if (a.c_class == InputOnly) {
-    Error = std::string("window ") + id + " takes input only: there is nothing to draw in";
+    Error = FormatText(TrTerm("window %s takes input only: there is nothing to draw in"), {id});
     return false;
   }
   FApplication.HostIn(d, w);

@@ -37,13 +37,18 @@ class TLinuxSystem : public TSystemService {
   std::filesystem::path UserConfigFolder() override;
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
+  // From LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as gettext reads them.
+  std::vector<std::string> UserLanguages() override;
 };
 
 // The X connection that the desktop copy and the key state share, opened on
 // first use; nullptr where there is no X display.
 class TXConnection {
  public:
+  TXConnection() = default;
   ~TXConnection();
+  TXConnection(const TXConnection&) = delete;
+  TXConnection& operator=(const TXConnection&) = delete;
   Display* Get();
 
  private:
@@ -56,6 +61,8 @@ class TLinuxDesktop : public TDesktopService {
   TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  // GDK_SCALE, else Xft.dpi (DesktopScale.h); 1 in a host's preview window.
+  int32_t DesktopScale() override;
   // Hack mode: the screen is the host's Window, at its size now, with the
   // picture of HostPicture.h.
   void HostIn(unsigned long Window) { FHostWindow = Window; }
@@ -75,6 +82,8 @@ class TLinuxJoystick : public TJoystickService {
  public:
   TLinuxJoystick();
   ~TLinuxJoystick() override;
+  TLinuxJoystick(const TLinuxJoystick&) = delete;
+  TLinuxJoystick& operator=(const TLinuxJoystick&) = delete;
   bool GetRange(uint32_t JoyID, TJoyRange& Range) override;
   bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override;
 
@@ -87,6 +96,8 @@ class TLinuxKeyState : public TKeyStateService {
  public:
   explicit TLinuxKeyState(TXConnection& X);
   ~TLinuxKeyState() override;
+  TLinuxKeyState(const TLinuxKeyState&) = delete;
+  TLinuxKeyState& operator=(const TLinuxKeyState&) = delete;
   bool IsKeyDown(uint16_t VKey) override;
 
  private:
@@ -98,6 +109,8 @@ class TLinuxServices {
  public:
   TLinuxServices();
   ~TLinuxServices();
+  TLinuxServices(const TLinuxServices&) = delete;
+  TLinuxServices& operator=(const TLinuxServices&) = delete;
   // Every service of this object, for installing as the process's services.
   TServices Table();
   TLinuxApplication& Application() { return FApplication; }

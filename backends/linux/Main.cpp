@@ -1,7 +1,7 @@
-// The Linux executable's entry: reads its own "--" options, then makes the
-// backend's services and runs the portable program with the remaining
-// arguments as the shell split them, or, in hack mode, the saver alone in
-// the host's window. Help, the version and a usage fault are answered before
+// The Linux executable's entry: makes the backend's services, reads its own
+// "--" options, then runs the portable program with the remaining arguments
+// as the shell split them, or, in hack mode, the saver alone in the host's
+// window. Help, the version and a usage fault are answered before
 // the instance guard, so a running saver never silences them.
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,9 @@
 #include "app/Main.h"
 #include "backends/linux/GtkFormWindow.h"
 #include "backends/linux/LinuxServices.h"
+#include "base/TextFormat.h"
 #include "saver/PgSaverF.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -29,14 +31,19 @@ bool HackWindow(const TCommandLine& Line, uint32_t& Id, std::string& Error) {
   const char* env = std::getenv("XSCREENSAVER_WINDOW");
   if (env == nullptr || *env == '\0') return true;
   if (ParseWindowId(env, Id)) return true;
-  Error = std::string("$XSCREENSAVER_WINDOW: '") + env +
-          "' is not a window id (a number, decimal or 0x hexadecimal)";
+  Error = FormatText(
+      TrTerm("$XSCREENSAVER_WINDOW: '%s' is not a window id (a number, decimal or 0x hexadecimal)"),
+      {env});
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  TLinuxServices services;
+  // Help and the faults below are written in the user's language already.
+  const TServices table = services.Table();
+  ChooseTerminalTexts(*table.System, *table.Resources);
   // Started as XScreenSaver's hack, the options may come with one dash.
   const bool asHack = argc > 0 && std::filesystem::path(argv[0]).filename() == HackName;
   TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), asHack);
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
   TSaverOptions options;
   options.Interval = line.Interval;
   options.Mana = line.Mana;
-  TLinuxServices services;
+  options.Scale = line.Scale;
   if (line.Hosted()) {
     options.Hosted = true;
     uint32_t id = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "services/Texts.h"
+
 namespace {
 // Without a window manager nothing gives the box the keyboard; take it
 // ourselves once the box is on screen, so that Return dismisses it.
@@ -20,9 +22,11 @@ bool ShowMessageBox(const std::string& Text, const std::string& Caption) {
     std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
     return false;
   }
-  // A plain box with no icon, as an OK-only box without flags has none.
+  // A plain box with no icon, as an OK-only box without flags has none. Its
+  // button is in the language of the program's texts, not GTK's.
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                          GTK_BUTTONS_OK, "%s", Text.c_str());
+                                          GTK_BUTTONS_NONE, "%s", Text.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(box), Tr("OK").c_str(), GTK_RESPONSE_OK);
   gtk_window_set_title(GTK_WINDOW(box), Caption.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);

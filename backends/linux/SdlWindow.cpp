@@ -17,6 +17,7 @@
 
 #include "backends/linux/SdlKeys.h"
 #include "backends/linux/SharedCapture.h"
+#include "backends/linux/WaylandPresenter.h"
 
 namespace {
 
@@ -68,6 +69,32 @@ void AskForFullScreen(SDL_Window* Win) {
   XFlush(dpy);
 }
 
+// SDL picks Wayland where a compositor answers, unless told otherwise: one
+// that cannot show the saver is left to XWayland where there is an X
+// display, and is the reason there is no window where there is none.
+bool SdlMayUseWayland() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced != nullptr && *forced != '\0' &&
+      std::string_view(forced).find("wayland") == std::string_view::npos)
+    return true;
+  std::string missing;
+  if (ProbeWaylandCompositor(missing) != wfLacks) return true;
+  const char* x = std::getenv("DISPLAY");
+  if ((forced == nullptr || *forced == '\0') && x != nullptr && *x != '\0') {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+  }
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetError("the Wayland compositor %s %s",
+               name != nullptr && *name != '\0' ? name : "wayland-0", missing.c_str());
+  return false;
+}
+
+bool OnWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
 }  // namespace
 
 bool InitSdlVideo() {
@@ -88,6 +115,7 @@ bool InitSdlVideo() {
   // Once per process, so that a restart of SDL's video does not stack us.
   if (GPreviousXErrorHandler == nullptr)
     GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
+  if (!SdlMayUseWayland()) return false;
   // SDL opens an X input method, which reads the locale's compose table
   // (thousands of sequences: a good part of SDL's start). SDL's windows take
   // keys, never text, so an empty table serves; the user's setting is back
@@ -126,6 +154,8 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
   if (Flags.Borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (Flags.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   if (Flags.SkipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  const bool wayland = OnWayland();
+  if (wayland && Flags.FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   FWindow = SDL_CreateWindow(Title.c_str(), Rect.X, Rect.Y, Rect.W > 0 ? Rect.W : 1,
                              Rect.H > 0 ? Rect.H : 1, flags);
   if (FWindow == nullptr) return false;
@@ -136,15 +166,37 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
                   ? info.info.x11.display
                   : nullptr;
   FLeftDown = false;
+  if (wayland) {
+    std::string error;
+    FWayland = TWaylandPresenter::Open(FWindow, error);
+    if (!FWayland) {
+      Destroy();
+      SDL_SetError("%s", error.c_str());
+      return false;
+    }
+  }
   if (Flags.FullScreen) AskForFullScreen(FWindow);
   return true;
 }
 
 void TSdlWindow::Show() {
   if (FWindow == nullptr) return;
+  if (FWayland) {
+    SDL_ShowWindow(FWindow);
+    // A Wayland surface is shown by its first frame, not exposed before it:
+    // that first paint is the window's own to ask for.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = FWindowId;
+    e.window.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+    return;
+  }
   // Taken before the window is mapped: a pointer moved between this and the
   // map is then seen where it went, as the real move it was.
   SDL_GetGlobalMouseState(&FPointerX, &FPointerY);
+  FPointerKnown = true;
   SDL_ShowWindow(FWindow);
   SDL_RaiseWindow(FWindow);
   // Without a window manager nobody hands the new window the keyboard.
@@ -154,6 +206,7 @@ void TSdlWindow::Show() {
 void TSdlWindow::Destroy() {
   if (FSource != nullptr) SDL_FreeSurface(FSource);
   FSource = nullptr;
+  FWayland.reset();
   if (FWindow == nullptr) return;
   SDL_DestroyWindow(FWindow);
   FWindow = nullptr;
@@ -181,7 +234,9 @@ void TSdlWindow::Close() {
 }
 
 bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
-  if (FWindow == nullptr) return false;
+  // Wayland buffers go to the compositor in turn: the frame is composed in
+  // the caller's image and copied.
+  if (FWindow == nullptr || FWayland) return false;
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
       s->pitch % 4 != 0)
@@ -203,6 +258,10 @@ void TSdlWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rect
 void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
                                std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
+  if (FWayland) {
+    FWayland->Present(Pixels, W, H, StrideWords, Rects);
+    return;
+  }
   SDL_Surface* dst = SDL_GetWindowSurface(FWindow);
   if (dst == nullptr) return;
   GRects.clear();
@@ -263,9 +322,13 @@ void TSdlWindow::DispatchMotion(const SDL_Event& E) {
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(FWindow, &wx, &wy);
   const int x = wx + E.motion.x, y = wy + E.motion.y;
-  const bool still = E.motion.xrel == 0 && E.motion.yrel == 0 && x == FPointerX && y == FPointerY;
+  // On Wayland the first news of the pointer is its entering the window,
+  // as such a motion, wherever it is.
+  const bool still = E.motion.xrel == 0 && E.motion.yrel == 0 &&
+                     (!FPointerKnown || (x == FPointerX && y == FPointerY));
   FPointerX = x;
   FPointerY = y;
+  FPointerKnown = true;
   if (!still)
     FEvents.WindowMouseMove(ShiftStateOf(SDL_GetModState(), E.motion.state), E.motion.x,
                             E.motion.y);

@@ -1,11 +1,12 @@
 // A form's native window on SDL2 (the saver's full-screen cover, or any
 // other form without GTK): on X11 presented through the window surface on
-// shared memory, its SDL events translated straight into the form's window
-// events.
+// shared memory, on Wayland through shared-memory buffers of its own, its
+// SDL events translated straight into the form's window events.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "services/Services.h"
 
 typedef struct _XDisplay Display;
+class TWaylandPresenter;
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
 typedef union SDL_Event SDL_Event;
@@ -30,7 +32,9 @@ struct TSdlWindowFlags {
   bool SkipTaskbar = true;  // also off the pager and the task switcher
   // Asks the window manager for full screen (the EWMH state, so that
   // compositors and XWayland put it over the panels too) without changing
-  // the screen's video mode, as SDL's own full-screen flags may.
+  // the screen's video mode, as SDL's own full-screen flags may. On Wayland,
+  // where a client has no other way to cover an output, the compositor's
+  // full-screen state, which changes no mode either.
   bool FullScreen = false;
 };
 
@@ -93,6 +97,9 @@ class TSdlWindow : public TLinuxWindow {
   bool FLeftDown = false;  // a click is a left press and release both on the window
   int FPointerX = -1;      // where the pointer was last seen, on the screen
   int FPointerY = -1;
+  bool FPointerKnown = false;  // Wayland tells a window nothing of a pointer outside it
+  // On Wayland, where SDL has no window surface to present through.
+  std::unique_ptr<TWaylandPresenter> FWayland;
   SDL_Surface* FSource = nullptr;     // the caller's image, where the screen needs converting
   const void* FPrefaulted = nullptr;  // the surface pixels whose pages are there already
 };

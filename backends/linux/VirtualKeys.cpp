@@ -10,13 +10,13 @@
 std::vector<unsigned long> KeysymsOfVirtualKey(uint16_t Vk) {
   const unsigned long v = Vk;
   // Num Lock off turns the keypad keys into these; index is the digit.
-  static const unsigned long kKeypadOff[10] = {XK_KP_Insert, XK_KP_End,   XK_KP_Down,  XK_KP_Next,
-                                               XK_KP_Left,   XK_KP_Begin, XK_KP_Right, XK_KP_Home,
-                                               XK_KP_Up,     XK_KP_Prior};
+  static const unsigned long KeypadOff[10] = {XK_KP_Insert, XK_KP_End,   XK_KP_Down,  XK_KP_Next,
+                                              XK_KP_Left,   XK_KP_Begin, XK_KP_Right, XK_KP_Home,
+                                              XK_KP_Up,     XK_KP_Prior};
   if (Vk >= 'A' && Vk <= 'Z') return {XK_a + (v - 'A'), XK_A + (v - 'A')};
   if (Vk >= '0' && Vk <= '9') return {XK_0 + (v - '0')};
   if (Vk >= vkNumpad0 && Vk <= vkNumpad9)
-    return {XK_KP_0 + (v - vkNumpad0), kKeypadOff[v - vkNumpad0]};
+    return {XK_KP_0 + (v - vkNumpad0), KeypadOff[v - vkNumpad0]};
   if (Vk >= vkF1 && Vk <= vkF24) return {XK_F1 + (v - vkF1)};
   switch (Vk) {
     case vkBack:

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "backends/win32/Win32Fonts.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32Window.h"
 
@@ -13,7 +14,7 @@ namespace pgwin {
 
 namespace {
 
-constexpr const wchar_t* kAppClass = L"PelgrimApplication";
+constexpr const wchar_t* AppClass = L"PelgrimApplication";
 
 LRESULT CALLBACK AppWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto* app = reinterpret_cast<TWin32Application*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
@@ -57,13 +58,13 @@ void TWin32Application::Initialize() {
   wc.hInstance = FInstance;
   wc.hIcon = LoadIconW(FInstance, MAKEINTRESOURCEW(1));
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kAppClass;
+  wc.lpszClassName = AppClass;
   RegisterClassExW(&wc);
   TWin32Window::RegisterClass(FInstance);
   // A zero-size window in the middle of the screen: visible to the taskbar,
   // never to the user. Its title is the program's entry in the task list.
   int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  FAppWnd = CreateWindowExW(0, kAppClass, Widen(FTitle).c_str(),
+  FAppWnd = CreateWindowExW(0, AppClass, Widen(FTitle).c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             x, y, 0, 0, nullptr, nullptr, FInstance, nullptr);
   if (FAppWnd) SetWindowLongPtrW(FAppWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -153,6 +154,10 @@ int32_t TWin32Application::ShowMessageBox(const std::string& Text, const std::st
                                           uint32_t Flags) {
   // The wide call shows the Japanese text on any system code page.
   return MessageBoxW(FAppWnd, Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
+}
+
+bool TWin32Application::CanDrawText(const std::string& Text) {
+  return SomeFaceDraws(Widen(Text));
 }
 
 int32_t TWin32Application::ShowCursor(bool Show) {

@@ -29,6 +29,7 @@ class TWin32Application : public TApplicationService {
   void Run() override;
   int32_t ShowMessageBox(const std::string& Text, const std::string& Caption,
                          uint32_t Flags) override;
+  bool CanDrawText(const std::string& Text) override;
   void ProcessMessages() override;
   void WaitMessage(uint32_t TimeoutMs) override;
   int32_t ShowCursor(bool Show) override;

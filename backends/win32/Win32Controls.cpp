@@ -5,42 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 #include "forms/Button.h"
 #include "forms/Edit.h"
-#include "forms/GroupBox.h"
 #include "forms/ScrollBar.h"
 
 namespace pgwin {
 
 namespace {
 
-constexpr int kFirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
-
-// Offset of a model's parent chain within the form's client area.
-POINT Origin(const TControl* c) {
-  POINT p{0, 0};
-  for (const TControl* up = c->Parent; up; up = up->Parent) {
-    p.x += up->Left;
-    p.y += up->Top;
-  }
-  return p;
-}
-
-// Tab order of nested controls: siblings by TabOrder, each group's children
-// right after the group itself.
-void AppendInTabOrder(const std::vector<TControl*>& all, const TControl* parent,
-                      std::vector<TControl*>& out) {
-  std::vector<TControl*> level;
-  for (TControl* c : all)
-    if (c->Parent == parent) level.push_back(c);
-  std::stable_sort(level.begin(), level.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
-  for (TControl* c : level) {
-    out.push_back(c);
-    AppendInTabOrder(all, c, out);
-  }
-}
+constexpr int FirstId = 100;  // clear of IDOK/IDCANCEL, which Enter and Escape send
 
 std::wstring WindowText(HWND w) {
   int n = GetWindowTextLengthW(w);
@@ -56,42 +31,54 @@ TWin32ControlHost::~TWin32ControlHost() {
   for (TItem& it : FItems) it.Model->OnViewUpdate = nullptr;
 }
 
-void TWin32ControlHost::Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font) {
-  std::vector<TControl*> ordered;
-  AppendInTabOrder(Controls, nullptr, ordered);
+void TWin32ControlHost::Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font,
+                               int Dpi) {
+  std::vector<TWindowControl> ordered = Controls;
   // Group boxes go last: children are linked below their older siblings, so
   // the boxes end at the bottom and, clipped by their siblings, never paint
   // over the controls they frame. Tab order among the rest is kept.
-  std::stable_partition(ordered.begin(), ordered.end(),
-                        [](TControl* c) { return dynamic_cast<TGroupBox*>(c) == nullptr; });
+  std::stable_partition(ordered.begin(), ordered.end(), [](const TWindowControl& wc) {
+    return wc.Control->ControlKind() != ckGroupBox;
+  });
   HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Form, GWLP_HINSTANCE));
-  int id = kFirstId;
-  for (TControl* c : ordered) {
+  int id = FirstId;
+  for (const TWindowControl& wc : ordered) {
+    TControl* c = wc.Control;
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex = 0;
     std::wstring text = Widen(c->Caption());
-    if (auto* b = dynamic_cast<TButton*>(c)) {
-      style |= WS_TABSTOP | (b->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    } else if (dynamic_cast<TGroupBox*>(c)) {
-      style |= BS_GROUPBOX | WS_CLIPSIBLINGS;
-    } else if (auto* e = dynamic_cast<TEdit*>(c)) {
-      cls = L"EDIT";
-      style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
-      ex = WS_EX_CLIENTEDGE;
-      text = Widen(e->Text());
-    } else if (auto* s = dynamic_cast<TScrollBar*>(c)) {
-      cls = L"SCROLLBAR";
-      style |= WS_TABSTOP | (s->Kind == sbHorizontal ? SBS_HORZ : SBS_VERT);
-      text.clear();
-    } else {
-      continue;
+    switch (c->ControlKind()) {
+      case ckButton:
+        style |=
+            WS_TABSTOP | (static_cast<TButton*>(c)->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+      case ckGroupBox:
+        style |= BS_GROUPBOX | WS_CLIPSIBLINGS;
+        break;
+      case ckEdit:
+        cls = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+        ex = WS_EX_CLIENTEDGE;
+        text = Widen(static_cast<TEdit*>(c)->Text());
+        break;
+      case ckScrollBar:
+        cls = L"SCROLLBAR";
+        style |=
+            WS_TABSTOP | (static_cast<TScrollBar*>(c)->Kind == sbHorizontal ? SBS_HORZ : SBS_VERT);
+        text.clear();
+        break;
+      case ckOther:
+        continue;
     }
     if (!c->TabStop) style &= ~static_cast<DWORD>(WS_TABSTOP);
-    POINT o = Origin(c);
-    HWND w = CreateWindowExW(ex, cls, text.c_str(), style, o.x + c->Left, o.y + c->Top, c->Width,
-                             c->Height, Form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                             inst, nullptr);
+    // Edges scaled, not sizes: neighbours that meet in the design meet at
+    // every DPI.
+    const int left = AtDpi(wc.Left, Dpi), top = AtDpi(wc.Top, Dpi);
+    const int width = AtDpi(wc.Left + c->Width, Dpi) - left;
+    const int height = AtDpi(wc.Top + c->Height, Dpi) - top;
+    HWND w = CreateWindowExW(ex, cls, text.c_str(), style, left, top, width, height, Form,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), inst, nullptr);
     if (!w) continue;
     if (Font) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     FItems.push_back({c, w});
@@ -123,7 +110,9 @@ HWND TWin32ControlHost::FirstTabStop() const {
 void TWin32ControlHost::ShowModel(TItem& Item) {
   bool was = FShowing;
   FShowing = true;
-  if (auto* s = dynamic_cast<TScrollBar*>(Item.Model)) {
+  const TControlKind kind = Item.Model->ControlKind();
+  if (kind == ckScrollBar) {
+    auto* s = static_cast<TScrollBar*>(Item.Model);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
@@ -135,14 +124,12 @@ void TWin32ControlHost::ShowModel(TItem& Item) {
   } else {
     // Writing an equal text would still notify and move the caret to the
     // start, under the user's fingers; only a different text is written.
-    const std::string& model = dynamic_cast<TEdit*>(Item.Model)
-                                   ? static_cast<TEdit*>(Item.Model)->Text()
-                                   : Item.Model->Caption();
+    const std::string& model =
+        kind == ckEdit ? static_cast<TEdit*>(Item.Model)->Text() : Item.Model->Caption();
     std::wstring want = Widen(model);
     if (WindowText(Item.Wnd) != want) {
       SetWindowTextW(Item.Wnd, want.c_str());
-      if (dynamic_cast<TEdit*>(Item.Model))
-        SendMessageW(Item.Wnd, EM_SETSEL, want.size(), want.size());
+      if (kind == ckEdit) SendMessageW(Item.Wnd, EM_SETSEL, want.size(), want.size());
     }
   }
   FShowing = was;
@@ -152,30 +139,31 @@ bool TWin32ControlHost::HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg == WM_COMMAND && LParam == 0 && (LOWORD(WParam) == IDOK || LOWORD(WParam) == IDCANCEL)) {
     // Enter and Escape, as the dialog manager reports them: they press the
     // button marked for them, if the form marks one.
-    for (TItem& it : FItems)
-      if (auto* b = dynamic_cast<TButton*>(it.Model);
-          b && (LOWORD(WParam) == IDOK ? b->Default : b->Cancel)) {
+    for (TItem& it : FItems) {
+      if (it.Model->ControlKind() != ckButton) continue;
+      auto* b = static_cast<TButton*>(it.Model);
+      if (LOWORD(WParam) == IDOK ? b->Default : b->Cancel) {
         b->Click();
         return true;
       }
+    }
     return false;
   }
   if (Msg == WM_COMMAND) {
     TItem* it = Find(reinterpret_cast<HWND>(LParam));
     if (!it) return false;
     WORD code = HIWORD(WParam);
-    if (auto* e = dynamic_cast<TEdit*>(it->Model)) {
-      if (code == EN_CHANGE && !FShowing) e->SetText(Narrow(WindowText(it->Wnd)));
-    } else if (auto* b = dynamic_cast<TButton*>(it->Model)) {
-      if (code == BN_CLICKED) b->Click();
-    }
+    if (it->Model->ControlKind() == ckEdit && code == EN_CHANGE && !FShowing)
+      static_cast<TEdit*>(it->Model)->SetText(Narrow(WindowText(it->Wnd)));
+    else if (it->Model->ControlKind() == ckButton && code == BN_CLICKED)
+      static_cast<TButton*>(it->Model)->Click();
     return true;
   }
   if (Msg == WM_HSCROLL || Msg == WM_VSCROLL) {
     TItem* it = Find(reinterpret_cast<HWND>(LParam));
     if (!it) return false;
-    auto* s = dynamic_cast<TScrollBar*>(it->Model);
-    if (!s) return true;
+    if (it->Model->ControlKind() != ckScrollBar) return true;
+    auto* s = static_cast<TScrollBar*>(it->Model);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_TRACKPOS;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class TControl;
+#include "services/Services.h"
 
 namespace pgwin {
 
@@ -19,9 +19,10 @@ class TWin32ControlHost {
   TWin32ControlHost& operator=(const TWin32ControlHost&) = delete;
   ~TWin32ControlHost();
 
-  // Creates the widgets of Controls as children of Form, in tab order, all
-  // with Font. Models nested in a group box are placed relative to it.
-  void Create(HWND Form, const std::vector<TControl*>& Controls, HFONT Font);
+  // Creates the widgets of Controls (in tab order) as children of Form, each
+  // at its place in the client area, all with Font. Places and sizes,
+  // designed at 96 DPI, are scaled to Dpi.
+  void Create(HWND Form, const std::vector<TWindowControl>& Controls, HFONT Font, int Dpi = 96);
   // Handles WM_COMMAND and WM_HSCROLL/WM_VSCROLL from the widgets; true when
   // the message was one of theirs.
   bool HandleMessage(UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -3,6 +3,7 @@
 #include "backends/win32/Win32Desktop.h"
 
 #include "backends/win32/PgWindows.h"
+#include "backends/win32/Win32Dpi.h"
 #include "graphics/Graphics.h"
 
 namespace pgwin {
@@ -46,6 +47,10 @@ bool TWin32Desktop::CopyScreen(TBitmap& Dest) {
   if (mem) DeleteDC(mem);
   ReleaseDC(wnd, src);
   return ok;
+}
+
+int32_t TWin32Desktop::DesktopScale() {
+  return ScaleForDpi(SystemDpi());
 }
 
 }  // namespace pgwin

@@ -10,6 +10,8 @@ class TWin32Desktop : public TDesktopService {
  public:
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
+  // The system DPI over 96 (ScaleForDpi).
+  int32_t DesktopScale() override;
 };
 
 }  // namespace pgwin

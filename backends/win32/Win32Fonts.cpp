@@ -1,8 +1,10 @@
 #include "backends/win32/Win32Fonts.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Text.h"
 
 namespace pgwin {
@@ -12,10 +14,13 @@ namespace {
 // Stand-ins for a Japanese form font, fixed-pitch Gothic faces first, as the
 // designed one is, then proportional ones. After the system's own come the
 // faces that Linux systems offer, which a Wine prefix sees as installed.
-const wchar_t* const kJapaneseFaces[] = {L"MS Gothic",    L"IPAGothic",  L"Noto Sans Mono CJK JP",
-                                         L"MS UI Gothic", L"Meiryo",     L"Yu Gothic UI",
-                                         L"MS PGothic",   L"IPAPGothic", L"Noto Sans CJK JP",
-                                         L"VL Gothic",    L"TakaoGothic"};
+const wchar_t* const JapaneseFaces[] = {L"MS Gothic",    L"IPAGothic",  L"Noto Sans Mono CJK JP",
+                                        L"MS UI Gothic", L"Meiryo",     L"Yu Gothic UI",
+                                        L"MS PGothic",   L"IPAPGothic", L"Noto Sans CJK JP",
+                                        L"VL Gothic",    L"TakaoGothic"};
+
+// The interface faces of Western systems, the newest first.
+const wchar_t* const WesternFaces[] = {L"Segoe UI", L"Tahoma", L"Microsoft Sans Serif", L"Arial"};
 
 // Latin letters, digits and signs: a Japanese face has them all; the faces
 // that stand in for a missing one on a Western system may have none.
@@ -95,13 +100,32 @@ LOGFONTW FormLogFont(const TFont& f) {
   lf.lfCharSet = static_cast<BYTE>(f.Charset);
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  const std::wstring latin = PrintableAscii();
+  if (f.UiFace) {
+    // The message font as the system gives it; then its face for any
+    // character set, and the faces of Western systems, for a system whose
+    // message font is bound to a character set without Latin letters (a
+    // Japanese Wine prefix in a Western locale draws it in a face that
+    // has none).
+    BYTE charset = DEFAULT_CHARSET;
+    const std::wstring face = SystemDialogFace(charset);
+    std::vector<std::pair<std::wstring, BYTE>> faces{{face, charset}, {face, DEFAULT_CHARSET}};
+    for (const wchar_t* w : WesternFaces) faces.emplace_back(w, DEFAULT_CHARSET);
+    for (const auto& [name, set] : faces) {
+      SetFace(lf, name);
+      lf.lfCharSet = set;
+      if (FontHasGlyphs(lf, latin)) return lf;
+    }
+    SetFace(lf, face);
+    lf.lfCharSet = charset;
+    return lf;
+  }
   // Windows draws a missing face in whatever face has the character set,
   // which on a Western system can be one without a single Latin letter:
   // then OK and Cancel show as rows of empty boxes.
   std::vector<std::wstring> faces{Widen(f.Name)};
   if (f.Charset == SHIFTJIS_CHARSET)
-    faces.insert(faces.end(), std::begin(kJapaneseFaces), std::end(kJapaneseFaces));
-  const std::wstring latin = PrintableAscii();
+    faces.insert(faces.end(), std::begin(JapaneseFaces), std::end(JapaneseFaces));
   for (const std::wstring& face : faces) {
     if (!FaceInstalled(face, lf.lfCharSet)) continue;
     SetFace(lf, face);
@@ -113,8 +137,28 @@ LOGFONTW FormLogFont(const TFont& f) {
   return lf;
 }
 
-HFONT CreateFormFont(const TFont& Font) {
-  const LOGFONTW lf = FormLogFont(Font);
+bool SomeFaceDraws(const std::wstring& Text) {
+  std::wstring chars;
+  for (wchar_t c : Text)
+    if (c > 0x20 && c != 0x7F) chars += c;
+  LOGFONTW lf{};
+  lf.lfHeight = -15;
+  BYTE charset = DEFAULT_CHARSET;
+  SetFace(lf, SystemDialogFace(charset));
+  lf.lfCharSet = charset;
+  if (FontHasGlyphs(lf, chars)) return true;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  for (const wchar_t* face : JapaneseFaces) {
+    if (!FaceInstalled(face, DEFAULT_CHARSET)) continue;
+    SetFace(lf, face);
+    if (FontHasGlyphs(lf, chars)) return true;
+  }
+  return false;
+}
+
+HFONT CreateFormFont(const TFont& Font, int Dpi) {
+  LOGFONTW lf = FormLogFont(Font);
+  lf.lfHeight = AtDpi(lf.lfHeight, Dpi);
   return CreateFontIndirectW(&lf);
 }
 

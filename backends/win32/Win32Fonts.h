@@ -1,5 +1,6 @@
 // The font a form's native controls are drawn in: the designed face where it
-// is installed and can draw Latin letters, else a stand-in that can.
+// is installed and can draw Latin letters, else a stand-in that can; and
+// whether the system has a face for a text at all.
 #pragma once
 
 #include <string>
@@ -13,8 +14,17 @@ namespace pgwin {
 // the designed face and, for a Japanese form, a list of Japanese faces that
 // is installed for the form's character set and has every printable ASCII
 // letter; with none of them, the system's message font in the form's size.
+// A form in the platform's own face (UiFace) takes the message font's face
+// in the form's size, or, where that draws no Latin letters, the same face
+// for any character set or a Western system's interface face.
 LOGFONTW FormLogFont(const TFont& Font);
-HFONT CreateFormFont(const TFont& Font);
+// The form font at Dpi: its height, given for 96 DPI, scaled to it.
+HFONT CreateFormFont(const TFont& Font, int Dpi = 96);
+
+// Whether the system's message font (which draws the title bars and the
+// message boxes) or one of the Japanese faces above has a glyph for every
+// character of Text, blanks aside.
+bool SomeFaceDraws(const std::wstring& Text);
 
 // Whether a face of that name is installed for that character set.
 bool FaceInstalled(const std::wstring& Face, BYTE Charset);

@@ -123,6 +123,14 @@ std::filesystem::path TWin32System::UserConfigFolder() {
   return result;
 }
 
+std::vector<std::string> TWin32System::UserLanguages() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                       LOCALE_NAME_MAX_LENGTH, 0) <= 0)
+    return {};
+  return {Narrow(name)};
+}
+
 bool TWin32System::CanWrite(const std::filesystem::path& Path) {
   DWORD attrs = GetFileAttributesW(Path.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return false;

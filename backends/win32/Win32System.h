@@ -42,6 +42,8 @@ class TWin32System : public TSystemService {
   std::filesystem::path UserConfigFolder() override;
   bool CanWrite(const std::filesystem::path& Path) override;
   bool MakeFolder(const std::filesystem::path& Path) override;
+  // The user's interface language as a tag ("ja-JP").
+  std::vector<std::string> UserLanguages() override;
 };
 
 class TWin32Joystick : public TJoystickService {

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "backends/win32/Win32Application.h"
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Fonts.h"
 #include "backends/win32/Win32Text.h"
-#include "forms/Control.h"
-#include "forms/Form.h"
 #include "graphics/Graphics.h"
 
 namespace pgwin {
@@ -74,15 +73,21 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TW
     ex |= WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   }
   if (Style.StayOnTop) ex |= WS_EX_TOPMOST;
-  RECT r{Style.Left, Style.Top, Style.Left + Style.ClientWidth, Style.Top + Style.ClientHeight};
+  // A framed form (the dialog) was designed at 96 DPI and is drawn at the
+  // system's, as dialogs scale; a borderless one takes the screen's pixels
+  // as they are.
+  const int dpi = Style.Borderless ? DesignDpi : SystemDpi();
+  RECT r{AtDpi(Style.Left, dpi), AtDpi(Style.Top, dpi), AtDpi(Style.Left + Style.ClientWidth, dpi),
+         AtDpi(Style.Top + Style.ClientHeight, dpi)};
+  const int x = r.left, y = r.top;
   AdjustWindowRectEx(&r, style, FALSE, ex);
   // The window is placed where the form was designed, by its outer corner.
   int w = r.right - r.left, h = r.bottom - r.top;
   HINSTANCE inst = GetModuleHandleW(nullptr);
   // Owned by the application window, so that the application window alone
   // has the taskbar entry.
-  FWnd = CreateWindowExW(ex, ClassName, Widen(Style.Caption).c_str(), style, Style.Left, Style.Top,
-                         w, h, App.AppWindow(), nullptr, inst, this);
+  FWnd = CreateWindowExW(ex, ClassName, Widen(Style.Caption).c_str(), style, x, y, w, h,
+                         App.AppWindow(), nullptr, inst, this);
   if (FWnd) {
     RECT cr;
     GetClientRect(FWnd, &cr);
@@ -91,16 +96,11 @@ TWin32Window::TWin32Window(TWin32Application& App, const TWindowStyle& Style, TW
   }
   FMade = true;
   // A form with controls gets their native widgets, in the form's font.
-  if (auto* form = dynamic_cast<TForm*>(&Events); form && FWnd) {
-    std::vector<TControl*> controls;
-    for (int32_t i = 0; i < form->ComponentCount(); ++i)
-      if (auto* c = dynamic_cast<TControl*>(form->Component(i))) controls.push_back(c);
-    if (!controls.empty()) {
-      FFont = CreateFormFont(form->Font);
-      FControls.Create(FWnd, controls, FFont);
-      FHasControls = true;
-      FFocus = FControls.FirstTabStop();
-    }
+  if (TWindowControls controls = Events.WindowControls(); FWnd && !controls.InTabOrder.empty()) {
+    if (controls.Font) FFont = CreateFormFont(*controls.Font, dpi);
+    FControls.Create(FWnd, controls.InTabOrder, FFont, dpi);
+    FHasControls = true;
+    FFocus = FControls.FirstTabStop();
   }
 }
 

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "app/Main.h"
+#include "backends/headless/Headless.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -256,6 +259,39 @@ TEST(CommandLineTest, HackModeAndTheSaversValues) {
   }
 }
 
+TEST(CommandLineTest, TheScaleOfTheGame) {
+  struct TScaleCase {
+    TArgs Args;
+    std::optional<int32_t> Scale;  // nullopt: refused with Error
+    const char* Error;
+  };
+  const TScaleCase cases[] = {
+      {{"/S", "--scale", "2"}, 2, ""},
+      {{"--root", "--scale=4"}, 4, ""},
+      {{"--window-id", "0x400008", "--scale", "0"}, 0, ""},
+      {{"--root", "--scale", "5"},
+       {},
+       "'--scale': '5' is not a scale (a whole number from 0 to 4)"},
+      {{"--root", "--scale", "-1"},
+       {},
+       "'--scale': '-1' is not a scale (a whole number from 0 to 4)"},
+      {{"--root", "--scale", "1.5"},
+       {},
+       "'--scale': '1.5' is not a scale (a whole number from 0 to 4)"},
+      {{"/C", "--scale", "2"}, {}, "'--scale' is for the saver (/S, --root or --window-id)"},
+  };
+  for (const TScaleCase& c : cases) {
+    const TCommandLine l = ParseCommandLine(c.Args);
+    if (!c.Scale) {
+      EXPECT_EQ(l.Action, cmBadUsage) << c.Args.back();
+      EXPECT_EQ(l.Error, c.Error);
+      continue;
+    }
+    EXPECT_EQ(l.Action, cmRun) << l.Error;
+    EXPECT_EQ(l.Scale, c.Scale) << c.Args.back();
+  }
+}
+
 TEST(CommandLineTest, WindowIdsAsXScreenSaverWritesThem) {
   uint32_t id = 0;
   EXPECT_TRUE(ParseWindowId("0x600E22", id));
@@ -272,38 +308,42 @@ TEST(CommandLineTest, SwitchesLeftOverKeepTheWindowsRules) {
   EXPECT_EQ(ChooseMode(ParseCommandLine({"--", "--root"}).Switches), rmSettings);
 }
 
-TEST(CommandLineTest, UsageListsEveryOptionAndTheSwitches) {
-  const std::string u = UsageText();
-  EXPECT_EQ(u.rfind("Usage: pelgrim-saver ", 0), 0u);
-  // A long help text goes on over indented lines.
-  std::string flat;
-  for (size_t i = 0; i < u.size(); ++i) {
-    if (u[i] != '\n') {
-      flat += u[i];
-      continue;
+// In plain English (the C locale's) and in Japanese, where a character takes
+// two columns and lines break between characters.
+TEST(CommandLineTest, UsageListsEveryOptionAndTheSwitchesWithinATerminalsWidth) {
+  for (const char* locale : {"ja_JP.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    THeadlessServices env;
+    env.System.Languages = {locale};
+    env.Install();
+    const std::string u = UsageText();
+    EXPECT_EQ(u.rfind(locale[0] == 'C' ? "Usage: pelgrim-saver " : "\xE4\xBD\xBF", 0), 0u);
+    // Each help text whole, over as many indented lines as it takes.
+    auto solid = [](std::string t) {
+      std::erase_if(t, [](char c) { return c == ' ' || c == '\n'; });
+      return t;
+    };
+    for (const TCommandOption& o : CommandOptions()) {
+      EXPECT_NE(u.find(std::string("\n  ") + o.Name + " "), std::string::npos) << o.Name;
+      EXPECT_NE(solid(u).find(solid(TrTerm(o.Help))), std::string::npos) << o.Name;
     }
-    size_t next = u.find_first_not_of(' ', i + 1);
-    if (next != std::string::npos && next - i - 1 >= 16) {
-      flat += ' ';
-      i = next - 1;
-    } else {
-      flat += '\n';
+    for (const char* s : {"/S", "/C", "/P", "/A", "pelgrim-saver.INI", "LANGUAGE", "LANG"})
+      EXPECT_NE(u.find(s), std::string::npos) << s;
+    size_t start = 0;
+    while (start < u.size()) {
+      size_t end = u.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "the text ends with a line end";
+      EXPECT_LE(TextColumns(u.substr(start, end - start)), 79u) << u.substr(start, end - start);
+      start = end + 1;
     }
+    // The faults in the same language.
+    EXPECT_EQ(ParseCommandLine({"--frob"}).Error,
+              locale[0] == 'C'
+                  ? "unknown option '--frob'"
+                  : "\xE4\xB8\x8D\xE6\x98\x8E\xE3\x81\xAA\xE3\x82\xAA\xE3\x83\x97"
+                    "\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3\xE3\x80\x8C--frob\xE3\x80\x8D");
   }
-  for (const TCommandOption& o : CommandOptions()) {
-    EXPECT_NE(u.find(std::string("\n  ") + o.Name + " "), std::string::npos) << o.Name;
-    EXPECT_NE(flat.find(o.Help), std::string::npos) << o.Name;
-  }
-  for (const char* s : {"/S", "/C", "/P", "/A", "pelgrim-saver.INI"})
-    EXPECT_NE(u.find(s), std::string::npos) << s;
-  // A terminal's width.
-  size_t start = 0;
-  while (start < u.size()) {
-    size_t end = u.find('\n', start);
-    ASSERT_NE(end, std::string::npos) << "the text ends with a line end";
-    EXPECT_LE(end - start, 79u) << u.substr(start, end - start);
-    start = end + 1;
-  }
+  EXPECT_EQ(TerminalLanguage(), "en");
 }
 
 TEST(CommandLineTest, VersionAndFaultTexts) {

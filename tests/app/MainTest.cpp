@@ -86,8 +86,8 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
         break;
       case rmPassword:
         ASSERT_EQ(app.MessageBoxes.size(), 1u);
-        EXPECT_EQ(app.MessageBoxes[0].Text, PasswordMessage);
-        EXPECT_EQ(app.MessageBoxes[0].Caption, SettingsTitle);
+        EXPECT_EQ(app.MessageBoxes[0].Text, PasswordMessage());
+        EXPECT_EQ(app.MessageBoxes[0].Caption, SettingsTitle());
         EXPECT_EQ(app.MessageBoxes[0].Flags, MessageBoxOk);
         [[fallthrough]];
       case rmPreview:
@@ -101,6 +101,41 @@ TEST_F(MainTest, FirstArgumentChoosesTheMode) {
       EXPECT_TRUE(app.MessageBoxes.empty()) << shown;
     }
     EXPECT_EQ(env.Guard.Held.count("PELGRIM_SAVER"), 1u);
+  }
+}
+
+// The designed texts in a Japanese locale (as in C, the fixture's), English
+// for any other user, each chosen as the program starts.
+TEST_F(MainTest, TitlesAndThePasswordBoxInTheUsersLanguage) {
+  const std::string saver =
+      "Pelgrim\xEF\xBD\x9EPelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC";
+  const std::string settings = "Pelgrim\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x90\xE3\x83\xBC";
+  const std::string password =
+      "\xE3\x83\x91\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC\xE3\x83\x89\xE3\x81\xAF\xE4\xBD\xBF"
+      "\xE3\x81\x88\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82";
+  struct TCase {
+    std::vector<std::string> Languages;
+    std::string Saver, Settings, Password;
+  } cases[] = {
+      {{"ja_JP.UTF-8"}, saver, settings, password},
+      {{"en_US.UTF-8"}, "Pelgrim - Pelgrim Saver", "Pelgrim Saver", "Passwords cannot be used."},
+      {{"fr-FR"}, "Pelgrim - Pelgrim Saver", "Pelgrim Saver", "Passwords cannot be used."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Languages[0]);
+    for (const char* mode : {"/S", "/C", "/A"}) {
+      THeadlessServices env;
+      env.System.Languages = c.Languages;
+      RunPelgrim({mode}, env.Table(), Recording());
+      THeadlessApplication& app = env.Application;
+      if (mode[1] == 'A') {
+        ASSERT_EQ(app.MessageBoxes.size(), 1u);
+        EXPECT_EQ(app.MessageBoxes[0].Text, c.Password);
+        EXPECT_EQ(app.MessageBoxes[0].Caption, c.Settings);
+      } else {
+        EXPECT_EQ(app.Title(), mode[1] == 'S' ? c.Saver : c.Settings) << mode;
+      }
+    }
   }
 }
 

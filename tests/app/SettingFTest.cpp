@@ -57,6 +57,7 @@ TEST_F(SettingFTest, DescriptionHoldsTheDesignedFormAndControls) {
   EXPECT_EQ(d.Font.Charset, SHIFTJIS_CHARSET);
   EXPECT_EQ(d.Font.Height, -15);
   EXPECT_FALSE(d.Font.Bold || d.Font.Italic);
+  EXPECT_FALSE(d.Font.UiFace) << "the designed face for the designed texts";
   EXPECT_TRUE(d.OnCreate);
   // The window is made from the same properties.
   const TWindowStyle& w = Env.Application.MainWindow->Style;
@@ -298,6 +299,38 @@ TEST_F(SettingFTest, OkThatCannotSaveSaysWhereAndKeepsTheDialogOpen) {
   EXPECT_EQ(Env.Application.MessageBoxes.size(), 1u);
   EXPECT_TRUE(WindowClosed());
   EXPECT_EQ(Get(), Section + "INTERVAL=80\r\n" + DialogMana + "=50\r\n" + SaverMana + "=50\r\n");
+}
+
+// Another language than the designed one: the catalogue's texts, in the
+// platform's own face, at the designed places; the box that says the
+// settings could not be saved in the same language.
+TEST_F(SettingFTest, InEnglishTheTextsAreTheCataloguesInThePlatformsFace) {
+  Env.System.Languages = {"en_US.UTF-8"};
+  Env.Install();
+  fs::create_directories(Env.Folder / "system");
+  Env.System.Executable = Env.Folder / "system" / "Pelgrim.scr";
+  Env.System.ReadOnly = {Env.Folder / "system", Env.Folder};
+  TSetting& d = Open();
+  EXPECT_EQ(d.Caption, "Pelgrim - Pelgrim Saver Settings");
+  EXPECT_EQ(Env.Application.MainWindow->Style.Caption, d.Caption);
+  EXPECT_TRUE(d.Font.UiFace);
+  EXPECT_EQ(d.Font.Height, -15);
+  const std::pair<TControl*, const char*> captions[] = {
+      {d.GroupBox1, "Interval (milliseconds)"},
+      {d.GroupBox2, "Total mana (POINTS)"},
+      {d.btnOK, "OK"},
+      {d.btnCancel, "Cancel"},
+      {d.btnDefault, "Defaults"},
+  };
+  for (const auto& [control, caption] : captions) {
+    EXPECT_EQ(control->Caption(), caption) << control->Name;
+    EXPECT_EQ(control->Width, control == d.GroupBox1 || control == d.GroupBox2 ? 281 : 89);
+  }
+  d.btnOK->Click();
+  ASSERT_EQ(Env.Application.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Env.Application.MessageBoxes[0].Text,
+            "The settings could not be saved to this file:\n" + SettingsPath().string());
+  EXPECT_EQ(Env.Application.MessageBoxes[0].Caption, "Pelgrim Saver");
 }
 
 TEST_F(SettingFTest, DescriptionWithoutABarDoesNotOpen) {

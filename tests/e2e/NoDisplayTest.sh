@@ -11,18 +11,20 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # expect CODE MESSAGE ARGS...: the exit code, and a text the error output holds
-# (empty: no output at all).
+# (empty: no output at all), in the locale $locale.
+locale=C.UTF-8
 expect() {
   local want=$1 says=$2; shift 2
   local out rc
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u GDK_BACKEND \
+          -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" \
           XDG_RUNTIME_DIR="$dir/run" timeout 30 "$dir/pelgrim-saver" "$@" 2>&1 >/dev/null)
   rc=$?
-  [[ $rc -eq $want ]] || fail "exit code $rc, not $want, for [$*] (output: $out)"
+  [[ $rc -eq $want ]] || fail "exit code $rc, not $want, for [$*] in $locale (output: $out)"
   if [[ -z $says ]]; then
-    [[ -z $out ]] || fail "output for [$*]: $out"
+    [[ -z $out ]] || fail "output for [$*] in $locale: $out"
   else
-    [[ $out == *"$says"* ]] || fail "no \"$says\" for [$*] (output: $out)"
+    [[ $out == *"$says"* ]] || fail "no \"$says\" for [$*] in $locale (output: $out)"
   fi
 }
 expect 1 "Pelgrim: " /S
@@ -31,7 +33,17 @@ expect 1 "Pelgrim: " /C
 expect 1 "Pelgrim: " /c:1234
 expect 1 "Pelgrim: "
 expect 0 "" /P 1234
-expect 0 "パスワードは使えません。" /A
+# The box's own texts: the designed ones in the C locale and in Japanese,
+# English in any other locale; the program's messages the same, but plain
+# English in the C locale.
+expect 0 "Pelgrimセーバー: パスワードは使えません。" /A
+expect 1 "cannot open the display" /C
+locale=ja_JP.UTF-8
+expect 0 "Pelgrimセーバー: パスワードは使えません。" /A
+expect 1 "のディスプレイを開けません" /C
+locale=en_US.UTF-8
+expect 0 "Pelgrim Saver: Passwords cannot be used." /A
+expect 1 "cannot open the display for the window \"Pelgrim - Pelgrim Saver Settings\"" /C
 
 if [[ $fails -ne 0 ]]; then
   echo "$fails check(s) failed"

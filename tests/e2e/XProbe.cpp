@@ -5,15 +5,24 @@
 //   xprobe changes N MS     "changes=K ms=T": of N screenshots MS apart, how many differ from
 //                           the one before, and the milliseconds the series took
 //   xprobe windows          "windows=K": mapped top-level windows
+//   xprobe screen           "width=W height=H": the screen's size
+//   xprobe resources TEXT   TEXT as the screen's resource database (RESOURCE_MANAGER, as xrdb
+//                           sets it), read by the programs that connect from then on; an empty
+//                           TEXT removes it
+//   xprobe girl [ID]        "girl=WxH" or "girl=none": the size the player's sprite is drawn
+//                           at on the screen (or in window ID), found by matching her cells of
+//                           the embedded sheet CHARA, each art pixel a block of 2, 4, 6 or 8
 //   xprobe host WxH+X+Y [shot]
 //                           a host's window, as XScreenSaver makes one for a hack: it holds
 //                           the input, and with "shot" carries a screenshot of the whole
 //                           screen in ShotPattern as XScreenSaver stores one. Prints
 //                           "window=ID", then takes lines on standard input: "resize W H",
 //                           "destroy" (each answered "done"); ends at the input's end
-//   xprobe window-compare ID DX DY shot|root|black
+//   xprobe window-compare ID DX DY shot|root|black|shot-miniature|root-miniature
 //                           "equal=N total=M": pixels of window ID equal to the pattern (the
-//                           shot's or the root's) at (x + DX, y + DY), or black
+//                           shot's or the root's) at (x + DX, y + DY), or black; or to the
+//                           whole screen's pattern scaled down to fit the window, as a preview
+//                           shows it (DX and DY unused)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +34,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "graphics/Graphics.h"
+#include "graphics/Shrink.h"
+#include "tests/e2e/GirlFinder.h"
 
 namespace {
 
@@ -159,15 +172,46 @@ int main(int argc, char** argv) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, win, &a)) return 3;
     auto px = Snap(d, a.width, a.height, win);
+    // A preview's picture: the screen's, smoothly scaled down (graphics/Shrink.h).
+    TBitmap small;
+    const bool miniature = what.ends_with("-miniature");
+    if (miniature) {
+      TBitmap whole(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          whole.ScanLine(y)[x] = what.starts_with("shot") ? ShotPattern(x, y) : Pattern(x, y);
+      small.SetSize(a.width, a.height);
+      DrawShrunk(small, FitInside(w, h, a.width, a.height), whole);
+    }
     size_t equal = 0;
     for (int y = 0; y < a.height && !px.empty(); ++y)
       for (int x = 0; x < a.width; ++x) {
-        const uint32_t want = what == "shot"   ? ShotPattern(x + dx, y + dy)
+        const uint32_t want = miniature        ? small.ScanLine(y)[x]
+                              : what == "shot" ? ShotPattern(x + dx, y + dy)
                               : what == "root" ? Pattern(x + dx, y + dy)
                                                : 0;
         equal += px[static_cast<size_t>(y) * a.width + x] == want;
       }
     std::printf("equal=%zu total=%zu\n", equal, static_cast<size_t>(a.width) * a.height);
+  } else if (cmd == "screen") {
+    std::printf("width=%d height=%d\n", w, h);
+  } else if (cmd == "resources" && argc >= 3) {
+    const std::string text = argv[2];
+    if (text.empty())
+      XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    else
+      XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+  } else if (cmd == "girl") {
+    Window win = argc >= 3 ? std::strtoul(argv[2], nullptr, 0) : DefaultRootWindow(d);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, win, &a)) return 3;
+    const int block = GirlBlock(Snap(d, a.width, a.height, win), a.width, a.height);
+    if (block == 0)
+      std::printf("girl=none\n");
+    else
+      std::printf("girl=%dx%d\n", 24 * block, 32 * block);
   } else if (cmd == "windows") {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;

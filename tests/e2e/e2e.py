@@ -6,7 +6,6 @@ and looks at the screen through xprobe.
 
     e2e.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -14,7 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import SECTION, SKIP, Failure, ProcessRig, check, run_case  # noqa: E402,F401
+from e2e_common import (SECTION, TEXTS, Failure, ProcessRig, cases_of, check,  # noqa: E402
+                        check_readable, main, text_lines)
 
 
 class Rig(ProcessRig):
@@ -149,20 +149,31 @@ def case_preview(rig):
 
 
 def case_password_box(rig):
-    rig.x("xdotool", "mousemove", "5", "5")  # keys must not depend on the pointer
-    p = rig.start("/a")
-    deadline = time.time() + 15
-    win = ""
-    while not win:
-        check(p.poll() is None, "ended without a box: %r" % rig.output(p))
-        check(time.time() < deadline, "no box appeared")
-        time.sleep(0.1)
-        win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^Pelgrimセーバー$")
-    # No window manager hands the box the keyboard here: it takes it itself.
-    rig.still_runs(p, 0.3)
-    rig.x("xdotool", "key", "Return")
-    rig.ends(p)
-    check(not os.path.exists(rig.ini), "the password box touched the settings file")
+    # The designed texts in the C locale (the rig's) and in Japanese, their
+    # English in an English locale; drawn as letters, not as boxes.
+    for locale, language in (("C.UTF-8", "ja"), ("ja_JP.UTF-8", "ja"), ("en_US.UTF-8", "en")):
+        rig.set_locale(locale)
+        rig.x("xdotool", "mousemove", "5", "5")  # keys must not depend on the pointer
+        p = rig.start("/a")
+        deadline = time.time() + 15
+        win = ""
+        while not win:
+            check(p.poll() is None, "ended without a box: %r" % rig.output(p))
+            check(time.time() < deadline, "%s: no box appeared" % locale)
+            time.sleep(0.1)
+            win = rig.x("xdotool", "search", "--onlyvisible", "--name",
+                        "^%s$" % TEXTS[language]["box"])
+        # No window manager hands the box the keyboard here: it takes it itself.
+        rig.still_runs(p, 0.3)
+        shot = os.path.abspath("password_box.%s.png" % locale)
+        rig.x("import", "-window", win.split()[0], shot)
+        w, h = map(int, rig.x("identify", "-format", "%w %h", shot).split())
+        lines = text_lines(shot, (0, 0, w, h - 50))  # above the button row
+        check(lines, "%s: the box shows no text" % locale)
+        check_readable(shot, lines[0], TEXTS[language]["password"], "%s: the box" % locale)
+        rig.x("xdotool", "key", "Return")
+        rig.ends(p)
+        check(not os.path.exists(rig.ini), "the password box touched the settings file")
 
 
 def case_settings_used_as_read(rig):
@@ -189,17 +200,12 @@ def case_settings_used_as_read(rig):
     check(fast > slow, "50 ms frames changed the screen %d times, 500 ms %d times" % (fast, slow))
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
-    return run_case(a.case, Rig(a.exe, a.probe), CASES[a.case])
-
+# The options of the drivers that start the program on this rig.
+OPTIONS = (("--exe", dict(required=True, help="the built pelgrim-saver")),
+           ("--probe", dict(required=True, help="the built xprobe")))
+# The programs its cases run: xdotool drives, ImageMagick looks.
+TOOLS = ("xdotool", "import", "convert", "identify")
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: Rig(a.exe, a.probe), OPTIONS,
+                  tools=TOOLS))

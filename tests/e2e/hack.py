@@ -7,7 +7,6 @@ folder (build/tests/e2e/hack_*.png).
 
     hack.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import signal
 import subprocess
@@ -15,7 +14,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
+from e2e import OPTIONS, Rig  # noqa: E402
+from e2e_common import (SECTION, Failure, banded_wallpaper, cases_of, check, main,  # noqa: E402
+                        shows_wallpaper)
 
 # The picture counts as shown when most of the window is the screenshot's
 # part under it and some of it is sprites over it. (A window grown by half
@@ -26,7 +27,8 @@ SPRITES = 200
 
 class Host:
     """A host's window from xprobe, at GEOMETRY, with XScreenSaver's
-    screenshot when shot is set."""
+    screenshot when shot is set. A window smaller than the screen is a
+    preview, which shows the whole screenshot scaled down."""
 
     def __init__(self, rig, geometry, shot=True):
         self.rig = rig
@@ -39,14 +41,22 @@ class Host:
         self.id = line.split("=", 1)[1]
         size, _, place = geometry.partition("+")
         self.x, self.y = (int(v) for v in place.split("+")) if place else (0, 0)
+        self.size = tuple(int(v) for v in size.split("x"))
 
     def tell(self, command):
         self.p.stdin.write(command + "\n")
         self.p.stdin.flush()
         check(self.p.stdout.readline().strip() == "done", "the host did not %s" % command)
+        if command.startswith("resize "):
+            self.size = tuple(int(v) for v in command.split()[1:3])
+
+    def preview(self):
+        screen = self.rig.probe_value("screen")
+        return self.size[0] < screen["width"] or self.size[1] < screen["height"]
 
     def compare(self):
-        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), "shot")
+        what = "shot-miniature" if self.preview() else "shot"
+        v = self.rig.probe_value("window-compare", self.id, str(self.x), str(self.y), what)
         return v["equal"], v["total"]
 
     def wait_for_picture(self, hack, within=15):
@@ -145,6 +155,48 @@ def case_two_at_once(rig):
     rig.ends_with(b, 0)
 
 
+def keyfile_naming(rig, wallpaper):
+    """The environment of a GSettings keyfile that names wallpaper as GNOME's
+    (none when it is None)."""
+    config = os.path.join(rig.dir, "config-%d" % len(os.listdir(rig.dir)))
+    os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+    with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+        if wallpaper:
+            f.write("[org/gnome/desktop/background]\npicture-uri='file://%s'\n" % wallpaper)
+    return {"GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": config}
+
+
+def case_wallpaper_where_the_host_gives_no_screenshot(rig):
+    rig.paint_root()  # the root under a window on the screen is no picture of the desktop
+    host = Host(rig, "640x360+100+100", shot=False)
+    wall = banded_wallpaper(os.path.join(rig.dir, "wall.png"))
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, wall))
+    shot = os.path.abspath("hack_wallpaper.png")
+
+    def shown():
+        check(p.poll() is None, "the hack ended: %r" % rig.output(p))
+        host.snapshot(shot)
+        return shows_wallpaper(shot, wall, SPRITES)
+    deadline = time.time() + 15
+    while not shown():
+        check(time.time() < deadline, "the window never showed the wallpaper with sprites")
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
+    rig.ends_with(p, 0)
+    # Nothing named: black, not the host's own window read back.
+    p = rig.hack("--window-id", host.id, env=keyfile_naming(rig, None))
+    deadline = time.time() + 15
+    while True:
+        v = rig.probe_value("window-compare", host.id, "0", "0", "black")
+        if v["equal"] > SHOWN * v["total"] and v["total"] - v["equal"] > SPRITES:
+            break
+        check(p.poll() is None and time.time() < deadline,
+              "the window never showed black with sprites (%r)" % v)
+        time.sleep(0.2)
+    p.send_signal(signal.SIGTERM)
+    rig.ends_with(p, 0)
+
+
 def case_bad_values_are_refused(rig):
     host = Host(rig, "200x100+0+0", shot=False)
     gone = Host(rig, "200x100+300+0", shot=False)
@@ -173,18 +225,6 @@ def case_bad_values_are_refused(rig):
     check(not os.path.exists(rig.ini), "a refused start wrote a settings file")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
-    rig = HackRig(a.exe, a.probe)
-    return run_case(a.case, rig, CASES[a.case], tools=("xdotool", "import"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: HackRig(a.exe, a.probe), OPTIONS,
+                  tools=("xdotool", "import")))

@@ -6,7 +6,6 @@ driven with xdotool; the dialog's picture is compared with a kept reference.
     setting_dialog.py CASE --exe build/pelgrim-saver --probe .../xprobe --wmclose .../wmclose
     setting_dialog.py looks_as_designed ... --update-reference   (after a deliberate change)
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -14,9 +13,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import SECTION, Failure, Rig, check, run_case  # noqa: E402
+from e2e import OPTIONS, Rig  # noqa: E402
+from e2e_common import (SECTION, TEXTS, Failure, cases_of, check, check_readable,  # noqa: E402
+                        main, text_lines)
 
-TITLE = "Pelgrim～Pelgrim セーバーの設定"
+TITLE = TEXTS["ja"]["dialog"]
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setting_dialog.png")
 # Pixels may differ by this much in any channel and still count as equal
 # (anti-aliasing), and this share of the picture may differ at all: a
@@ -24,6 +25,8 @@ REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "setting_di
 # runs on one machine give the same picture.
 FUZZ = "20%"
 MAX_DIFFERENT = 0.004
+# A folder of Latin faces only, for a system without Japanese ones.
+LATIN_FACES = "/usr/share/fonts/truetype/dejavu"
 
 # Points in the client area, from the designed boxes.
 EDIT1 = (48, 51)
@@ -38,7 +41,7 @@ SCB2_THUMB_AT_50 = (120 + 18 + (50 - 10) * (161 - 2 - 3 * 17) // 90 + 8, 132)
 
 
 class Dialog:
-    def __init__(self, rig, *args):
+    def __init__(self, rig, *args, title=TITLE):
         self.rig = rig
         self.p = rig.start(*args)
         deadline = time.time() + 15
@@ -47,7 +50,7 @@ class Dialog:
             check(self.p.poll() is None, "ended without a dialog: %r" % rig.output(self.p))
             check(time.time() < deadline, "no dialog appeared for %r" % (args,))
             time.sleep(0.1)
-            self.win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE)
+            self.win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title)
         self.win = self.win.split()[0]
         time.sleep(0.3)
         rig.x("xdotool", "windowfocus", "--sync", self.win)
@@ -103,6 +106,45 @@ class Dialog:
         check(os.path.exists(path), "no screenshot of the dialog")
 
 
+# Where each caption is drawn in the client area: a group box's over its
+# frame, after the frame's corner; a button's inside its edges.
+CAPTION_BOXES = (("interval", (23, 5, 265, 24)), ("mana", (23, 85, 265, 24)),
+                 ("ok", (316, 51, 81, 19)), ("cancel", (316, 83, 81, 19)),
+                 ("default", (316, 131, 81, 19)))
+
+
+def check_captions_readable(d, texts, name):
+    """Every caption of the dialog is drawn as letters, not as boxes."""
+    shot = os.path.abspath(name)
+    d.shot(shot)
+    for key, box in CAPTION_BOXES:
+        check_readable(shot, box, texts[key], "%s: %r" % (name, key))
+
+
+def wait_box(rig, p, title, what):
+    """A message box of that title, as it shows: its window id."""
+    deadline = time.time() + 15
+    while True:
+        win = rig.x("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title)
+        if win:
+            time.sleep(0.5)  # drawn by then
+            return win.split()[0]
+        check(p.poll() is None, "ended without %s: %r" % (what, rig.output(p)))
+        check(time.time() < deadline, "no %s appeared" % what)
+        time.sleep(0.1)
+
+
+def check_box_readable(rig, win, text, name):
+    """A message box's first line is drawn as letters, not as boxes."""
+    shot = os.path.abspath(name)
+    rig.x("import", "-window", win, shot)
+    w, h = map(int, rig.x("identify", "-format", "%w %h", shot).split())
+    # Above the button row.
+    lines = text_lines(shot, (0, 0, w, h - 50))
+    check(lines, "%s: the box shows no text" % name)
+    check_readable(shot, lines[0], text, name)
+
+
 def raw_settings(rig):
     if not os.path.exists(rig.ini):
         return None
@@ -127,29 +169,37 @@ def case_opens_as_designed(rig):
         check(not os.path.exists(rig.ini), "%r: Cancel created the settings file" % (args,))
 
 
-def case_looks_as_designed(rig, update=False):
+def case_looks_as_designed(rig):
     d = Dialog(rig, "/C")
     # Beside the test log in the build folder (ctest runs each test there).
     shot = os.path.abspath("setting_dialog.actual.png")
     d.shot(shot)
     d.click(CANCEL)
     rig.ends(d.p)
-    if update:
+    if rig.update_reference:
         shutil.copyfile(shot, REFERENCE)
         print("reference written: %s" % REFERENCE)
         return
-    diff = os.path.abspath("setting_dialog.diff.png")
+    share = differs_from_reference(shot)
+    check(share <= MAX_DIFFERENT,
+          "%.2f%% of the dialog differs from the reference; see %s and %s"
+          % (100 * share, shot, shot.replace(".png", ".diff.png")))
+    print("%.3f%% of the dialog differs from the reference" % (100 * share))
+
+
+def differs_from_reference(shot):
+    """The share of the dialog's picture that differs from the reference; the
+    difference is kept beside the picture when there is any."""
+    diff = shot.replace(".png", ".diff.png")
     r = subprocess.run(["compare", "-metric", "AE", "-fuzz", FUZZ, REFERENCE, shot, diff],
                        capture_output=True, text=True, timeout=30)
     try:
         different = float(r.stderr.split()[0])
     except (IndexError, ValueError):
         raise Failure("compare failed: %s" % r.stderr.strip())
-    share = different / (413 * 173)
-    check(share <= MAX_DIFFERENT,
-          "%.2f%% of the dialog differs from the reference; see %s and %s" % (100 * share, shot, diff))
-    os.remove(diff)
-    print("%.3f%% of the dialog differs from the reference" % (100 * share))
+    if different <= MAX_DIFFERENT * 413 * 173:
+        os.remove(diff)
+    return different / (413 * 173)
 
 
 def case_typing_and_arrows_then_ok(rig):
@@ -233,37 +283,98 @@ def case_cancel_and_close_box_write_nothing(rig):
     check(raw_settings(rig) == content, "Cancel changed the settings file")
     d = Dialog(rig, "/C")
     d.click(SCB2_LEFT, 2)
-    rig.x(WMCLOSE, d.win)
+    rig.x(rig.wmclose, d.win)
     rig.ends(d.p)
     check(raw_settings(rig) == content, "the close box changed the settings file")
     os.remove(rig.ini)
     d = Dialog(rig)
-    rig.x(WMCLOSE, d.win)
+    rig.x(rig.wmclose, d.win)
     rig.ends(d.p)
     check(not os.path.exists(rig.ini), "the close box created the settings file")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-WMCLOSE = None
+def case_texts_in_japanese_and_english(rig):
+    # In a Japanese locale exactly what the C locale shows (the reference
+    # picture), in an English one the English texts at the designed places.
+    for locale, language in (("ja_JP.UTF-8", "ja"), ("en_US.UTF-8", "en")):
+        rig.set_locale(locale)
+        d = Dialog(rig, "/C", title=TEXTS[language]["dialog"])
+        check(d.geometry() == (228, 150, 413, 173), "%s: dialog at %r" % (locale, d.geometry()))
+        check_captions_readable(d, TEXTS[language], "setting_dialog.%s.png" % language)
+        if language == "ja":
+            share = differs_from_reference(os.path.abspath("setting_dialog.ja.png"))
+            check(share <= MAX_DIFFERENT, "%s: %.2f%% differs from the C locale's reference"
+                  % (locale, 100 * share))
+        d.click(CANCEL)
+        rig.ends(d.p)
 
 
-def main():
-    global WMCLOSE
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    ap.add_argument("--wmclose", required=True)
-    ap.add_argument("--update-reference", action="store_true")
-    a = ap.parse_args()
-    WMCLOSE = a.wmclose
-    if a.case == "looks_as_designed":
-        run = lambda rig: case_looks_as_designed(rig, a.update_reference)  # noqa: E731
-    else:
-        run = CASES[a.case]
-    return run_case(a.case, Rig(a.exe, a.probe), run,
-                    tools=("xdotool", "xwininfo", "import", "compare"))
+def case_save_failure_box(rig):
+    # A folder where the settings file should be: writing it fails. The box
+    # says so and names the file, in the dialog's language; the dialog stays.
+    os.mkdir(rig.ini)
+    for locale, language in (("C.UTF-8", "ja"), ("en_US.UTF-8", "en")):
+        rig.set_locale(locale)
+        d = Dialog(rig, title=TEXTS[language]["dialog"])
+        d.click(OK)
+        box = wait_box(rig, d.p, TEXTS[language]["box"], "box for the failed save")
+        check_box_readable(rig, box, TEXTS[language]["save_failed"],
+                           "save_failure_box.%s.png" % language)
+        rig.x("xdotool", "key", "Return")
+        time.sleep(0.5)
+        check(d.p.poll() is None, "%s: the dialog closed though nothing was saved" % locale)
+        d.click(CANCEL)
+        rig.ends(d.p)
+    check(os.path.isdir(rig.ini), "the folder in the settings file's place changed")
+
+
+def only_latin_faces(rig):
+    """From here on the programs see one Latin face family and nothing else,
+    through a fontconfig file of their own."""
+    conf = os.path.join(rig.dir, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                "<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n"
+                % (LATIN_FACES, os.path.join(rig.dir, "fontcache")))
+    rig.env["FONTCONFIG_FILE"] = conf
+
+
+def case_english_with_only_a_latin_face(rig):
+    only_latin_faces(rig)
+    rig.set_locale("en_US.UTF-8")
+    d = Dialog(rig, title=TEXTS["en"]["dialog"])
+    check_captions_readable(d, TEXTS["en"], "latin_face.dialog.png")
+    d.click(CANCEL)
+    rig.ends(d.p)
+    p = rig.start("/A")
+    box = wait_box(rig, p, TEXTS["en"]["box"], "password box")
+    check_box_readable(rig, box, TEXTS["en"]["password"], "latin_face.box.png")
+    rig.x("xdotool", "key", "Return")
+    rig.ends(p)
+
+
+def case_japanese_without_a_japanese_face_is_english(rig):
+    # Boxes in place of every Japanese character otherwise.
+    only_latin_faces(rig)
+    for locale in ("ja_JP.UTF-8", "C.UTF-8"):
+        rig.set_locale(locale)
+        d = Dialog(rig, title=TEXTS["en"]["dialog"])
+        check_captions_readable(d, TEXTS["en"], "no_japanese_face.%s.png" % locale)
+        d.click(CANCEL)
+        rig.ends(d.p)
+
+
+class DialogRig(Rig):
+    def __init__(self, a):
+        super().__init__(a.exe, a.probe)
+        self.wmclose = a.wmclose
+        self.update_reference = a.update_reference
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), DialogRig,
+                  OPTIONS + (("--wmclose", dict(required=True, help="the built wmclose")),
+                             ("--update-reference", dict(action="store_true",
+                                                         help="looks_as_designed: keep the "
+                                                         "picture as the new reference"))),
+                  tools=("xdotool", "xwininfo", "import", "compare", "convert", "identify")))

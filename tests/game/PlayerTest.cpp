@@ -7,7 +7,7 @@
 #include "GameFixture.h"
 
 namespace {
-constexpr int kL = 0, kR = 1, kU = 2, kD = 3, kFire = 4, kBomb = 5;
+constexpr int Left = 0, Right = 1, Up = 2, Down = 3, Fire = 4, Bomb = 5;
 }
 
 class PlayerWorld : public GameWorld {
@@ -23,7 +23,7 @@ class PlayerWorld : public GameWorld {
 
 TEST_F(PlayerWorld, FireBeforeTheFirstStepSpawnsNoShotButSetsTheCooldown) {
   TShotRec* p = Player(300, 200);
-  Manual({kFire});
+  Manual({Fire});
   EXPECT_EQ(Game->Shots->LastIndex(), 0);
   EXPECT_EQ(p->Timer, 5);  // 6, less this tick's countdown
 }
@@ -37,7 +37,7 @@ TEST_F(PlayerWorld, ShotDirectionFollowsTheFirstSetBitOfState) {
     Build(640, 480);
     TShotRec* p = Player(300, 200);
     p->State = c.State;
-    Manual({kFire});
+    Manual({Fire});
     ASSERT_EQ(Game->Shots->LastIndex(), 1) << c.State;
     const TShotRec* s = Game->Shots->Get(1);
     EXPECT_TRUE(ShowsAnim(*Game->Shots, s, c.Anim)) << c.State;
@@ -54,7 +54,7 @@ TEST_F(PlayerWorld, ShotAndBombsLeaveFromWhereThisTicksStepTookHer) {
   // She has never walked: only the step of this same tick gives the shot a direction.
   TShotRec* p = Player(300, 200);
   TShotRec* e = Enemy(500, 300);
-  Manual({kL, kFire, kBomb});
+  Manual({Left, Fire, Bomb});
   EXPECT_EQ(p->X, 284);
   ASSERT_EQ(Game->Shots->LastIndex(), 11);
   const TShotRec* s = Game->Shots->Get(1);
@@ -74,7 +74,7 @@ TEST_F(PlayerWorld, ShotsComeSixTicksApartAtTheFastest) {
   std::vector<int> fired;
   for (int t = 0; t < 20; ++t) {
     const int32_t before = Game->Shots->LastIndex();
-    Manual({kFire});
+    Manual({Fire});
     if (Game->Shots->LastIndex() > before) fired.push_back(t);
   }
   EXPECT_EQ(fired, (std::vector<int>{0, 6, 12, 18}));
@@ -82,7 +82,7 @@ TEST_F(PlayerWorld, ShotsComeSixTicksApartAtTheFastest) {
 
 TEST_F(PlayerWorld, ClampedAtTheEdgeSheStillTurnsSparksAndSteps) {
   TShotRec* p = Player(64, 200);
-  Manual({kL});
+  Manual({Left});
   EXPECT_EQ(p->X, 64);
   EXPECT_EQ(p->State, 1);
   EXPECT_TRUE(ShowsAnim(*Game->Players, p, 5));
@@ -91,7 +91,7 @@ TEST_F(PlayerWorld, ClampedAtTheEdgeSheStillTurnsSparksAndSteps) {
   EXPECT_EQ(Game->Effects->Get(1)->Y, 200 + 48);
   EXPECT_EQ(Rng->Asked, (std::vector<int32_t>{8, 360}));  // speed first, then angle
   // Move ran once more on the next step: her frame counter advanced.
-  Manual({kL});
+  Manual({Left});
   EXPECT_EQ(p->FrameTick, 1);
 }
 
@@ -100,9 +100,9 @@ TEST_F(PlayerWorld, ClampsToTheMarginOnEverySide) {
     int32_t X, Y;
     std::initializer_list<int> Keys;
     int32_t WantX, WantY;
-  } cases[] = {{70, 70, {kL, kU}, 64, 64},
-               {640 - 150, 480 - 160, {kR, kD}, 640 - 144, 480 - 152},
-               {300, 200, {kR, kD}, 316, 216}};
+  } cases[] = {{70, 70, {Left, Up}, 64, 64},
+               {640 - 150, 480 - 160, {Right, Down}, 640 - 144, 480 - 152},
+               {300, 200, {Right, Down}, 316, 216}};
   for (const auto& c : cases) {
     Build(640, 480);
     TShotRec* p = Player(c.X, c.Y);
@@ -114,15 +114,15 @@ TEST_F(PlayerWorld, ClampsToTheMarginOnEverySide) {
 
 TEST_F(PlayerWorld, LeftAndRightTogetherGoRight) {
   TShotRec* p = Player(300, 200);
-  Manual({kL, kR});
+  Manual({Left, Right});
   EXPECT_EQ(p->State, 3);
   EXPECT_EQ(p->X, 316);
   EXPECT_TRUE(ShowsAnim(*Game->Players, p, 6));
-  Manual({kL, kR, kU});
+  Manual({Left, Right, Up});
   EXPECT_TRUE(ShowsAnim(*Game->Players, p, 7));
   // The same mask again does not restart her walk.
   const int32_t tick = p->FrameTick;
-  Manual({kL, kR, kU});
+  Manual({Left, Right, Up});
   EXPECT_EQ(p->FrameTick, tick + 1);
 }
 
@@ -130,8 +130,9 @@ TEST_F(PlayerWorld, WalkingAnimationDownBeforeUpBeforeRightBeforeLeft) {
   struct {
     std::initializer_list<int> Keys;
     int32_t Anim;
-  } cases[] = {{{kU, kD}, 8}, {{kD, kL, kR}, 8}, {{kU, kR}, 7},
-               {{kU, kL}, 7}, {{kR}, 6},         {{kL}, 5}};
+  } cases[] = {{{Up, Down}, 8},  {{Down, Left, Right}, 8},
+               {{Up, Right}, 7}, {{Up, Left}, 7},
+               {{Right}, 6},     {{Left}, 5}};
   for (const auto& c : cases) {
     Build(640, 480);
     TShotRec* p = Player(300, 200);
@@ -220,7 +221,7 @@ TEST_F(PlayerWorld, TenBombsCycleThroughTheEnemiesAndFlyAwayFirst) {
   TShotRec* p = Player(300, 200);
   TShotRec* a = Enemy(500, 300);
   TShotRec* b = Enemy(100, 300);
-  Manual({kBomb});
+  Manual({Bomb});
   ASSERT_EQ(Game->Shots->LastIndex(), 10);
   for (int32_t i = 0; i < 10; ++i) {
     const TShotRec* bomb = Game->Shots->Get(i + 1);
@@ -238,16 +239,16 @@ TEST_F(PlayerWorld, TenBombsCycleThroughTheEnemiesAndFlyAwayFirst) {
   }
   // The next volley waits 200 ticks.
   for (int t = 1; t < 200; ++t) {
-    Manual({kBomb});
+    Manual({Bomb});
     ASSERT_EQ(Game->Shots->LastIndex(), 10) << t;
   }
-  Manual({kBomb});
+  Manual({Bomb});
   EXPECT_EQ(Game->Shots->LastIndex(), 20);
 }
 
 TEST_F(PlayerWorld, BombWithoutEnemiesThrowsNothingButStillWaits) {
   Player(300, 200);
-  Manual({kBomb});
+  Manual({Bomb});
   EXPECT_EQ(Game->Shots->LastIndex(), 0);
   EXPECT_EQ(Game->BombWait, 199);
 }

@@ -9,7 +9,6 @@ XScreenSaver and xsecurelock as nobody, set up as the README says.
     package_test.py CASE --deb build/pelgrim-saver_V_ARCH.deb --exe build/pelgrim-saver
                          --probe build/tests/e2e/xprobe
 """
-import argparse
 import os
 import re
 import shutil
@@ -22,18 +21,21 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_common import SKIP, Failure, ProcessRig, check, read_settings, run_case  # noqa: E402
+from e2e_common import (Failure, ProcessRig, banded_wallpaper, cases_of, check,  # noqa: E402
+                        main, read_settings, shows_wallpaper)
 from setting_dialog import CANCEL, OK, Dialog  # noqa: E402
 from hack import SHOWN, SPRITES, Host  # noqa: E402
 
 BOX_TITLE = "^Pelgrimセーバー$"
 SAVER_TITLE = "^PgSaver$"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# Every size of the hicolor theme from the drawing's 16 pixels up.
+ICON_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
 FILES = {
     "usr/bin/pelgrim-saver",
     "usr/libexec/xscreensaver/pelgrim",
     "usr/share/xscreensaver/config/pelgrim.xml",
     "usr/share/applications/pelgrim-saver.desktop",
+    "usr/share/applications/screensavers/pelgrim.desktop",
     "usr/share/man/man6/pelgrim-saver.6.gz",
     "usr/share/man/man6/pelgrim.6.gz",
 } | {"usr/share/icons/hicolor/%dx%d/apps/pelgrim-saver.png" % (s, s) for s in ICON_SIZES}
@@ -227,13 +229,17 @@ def case_contents(rig):
     check(xml.tag == "screensaver" and xml.get("name") == "pelgrim", "not the pelgrim hack")
     check([c.get("arg") for c in xml.findall("command")] == ["--root"], "command is not --root")
     sliders = {n.get("id"): n for n in xml.findall("number")}
-    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %")):
+    for sid, arg in (("interval", "--interval %"), ("mana", "--mana %"), ("scale", "--scale %")):
         n = sliders.get(sid)
         check(n is not None and n.get("type") == "slider" and n.get("arg") == arg,
               "no %s slider with %r" % (sid, arg))
         check(int(n.get("low")) <= int(n.get("default")) <= int(n.get("high")),
               "%s default outside its range" % sid)
     check((xml.findtext("_description") or "").strip(), "no description")
+    # One text for every language there: the Japanese names beside the English.
+    for sid in ("interval", "mana"):
+        check(re.search(r"[\u3040-\u30ff\u4e00-\u9fff]", sliders[sid].get("_label")),
+              "the %s slider has no Japanese name: %r" % (sid, sliders[sid].get("_label")))
 
     desktop = os.path.join(share, "applications", "pelgrim-saver.desktop")
     r = run("desktop-file-validate", desktop)
@@ -242,16 +248,41 @@ def case_contents(rig):
         entry = dict(l.strip().split("=", 1) for l in f if "=" in l)
     check(entry.get("Exec") == "pelgrim-saver /C", "Exec=%r" % entry.get("Exec"))
     check(entry.get("Icon") == "pelgrim-saver", "Icon=%r" % entry.get("Icon"))
+    for key in ("Name", "GenericName", "Comment"):
+        check(entry.get(key + "[ja]"), "no %s[ja] beside %s=%r" % (key, key, entry.get(key)))
 
+    # The hack's entry for MATE's list: valid (a hint that menus file it
+    # under "Other" is all it may say), in the Screensaver category, and
+    # run as MATE runs hacks, by name from XScreenSaver's hack folder.
+    saver = os.path.join(share, "applications", "screensavers", "pelgrim.desktop")
+    r = run("desktop-file-validate", saver)
+    said = [l for l in r.stdout.splitlines() if l.strip() and ": hint: " not in l]
+    check(r.returncode == 0 and not said, "hack entry: %s" % (r.stdout + r.stderr))
+    with open(saver, encoding="utf-8") as f:
+        entry = dict(l.strip().split("=", 1) for l in f if "=" in l)
+    check(entry.get("Exec") == "pelgrim --root", "Exec=%r" % entry.get("Exec"))
+    check(entry.get("Categories") == "Screensaver;", "Categories=%r" % entry.get("Categories"))
+    check("MATE" in entry.get("OnlyShowIn", "").split(";"), "not shown in MATE")
+
+    icon = os.path.join(share, "icons", "hicolor", "%dx%d", "apps", "pelgrim-saver.png")
     for s in ICON_SIZES:
-        png = os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", "pelgrim-saver.png")
+        png = icon % (s, s)
         check(png_size(png) == (s, s), "%s is %r" % (png, png_size(png)))
+        # Sharp: the 16-pixel drawing, each pixel a whole block, centred.
+        k = s // 16
+        want = os.path.join(rig.dir, "icon%d.png" % s)
+        run("convert", icon % (16, 16), "-sample", "%dx%d" % (16 * k, 16 * k), "-background", "none",
+            "-gravity", "center", "-extent", "%dx%d" % (s, s), want)
+        r = run("compare", "-metric", "AE", png, want, "null:")
+        check(r.stderr.strip() == "0", "the %d-pixel icon is not the drawing at %d times: %s"
+              % (s, k, r.stderr.strip()))
 
     man = os.path.join(share, "man", "man6", "pelgrim-saver.6.gz")
     r = run("man", "--warnings", "-E", "UTF-8", "-l", man, env=dict(rig.env, MANWIDTH="80"))
     check(r.returncode == 0 and not r.stderr.strip(), "man page: %s" % r.stderr.strip())
     for word in ("pelgrim-saver", "--help", "--version", "XDG_CONFIG_HOME", "--root",
-                 "--window-id", "--interval", "--mana", "SIGTERM"):
+                 "--window-id", "--interval", "--mana", "--scale", "GDK_SCALE", "SIGTERM",
+                 "LANGUAGE", "Japanese", "WAYLAND_DISPLAY", "swayidle", "grim", "mate-screensaver"):
         check(word in r.stdout.replace("\u2010", "-"), "man page does not mention %s" % word)
 
 
@@ -452,26 +483,136 @@ def case_xsecurelock_runs_the_hack(rig):
         saver.wait(timeout=5)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+def private_bus(rig):
+    """A session bus of nobody's own for the test, as a session has one."""
+    bus = subprocess.Popen(rig.as_user(["dbus-daemon", "--session", "--nofork",
+                                        "--print-address=1"]),
+                           env=rig.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    rig.procs.append(bus)
+    address = bus.stdout.readline().strip()
+    check(address.startswith("unix:"), "no session bus: %r" % address)
+    rig.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return address
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--deb", required=True)
-    ap.add_argument("--exe", required=True)
-    ap.add_argument("--probe", required=True)
-    a = ap.parse_args()
+def end_bus_services(address):
+    """The services the bus started for the test (dconf's, gvfs's)."""
+    for d in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % d, "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("DBUS_SESSION_BUS_ADDRESS=" + address).encode() in env:
+            try:
+                os.kill(int(d), signal.SIGTERM)
+            except OSError:
+                pass
+
+
+def case_mate_screensaver_lists_and_runs_the_hack(rig):
+    rig.install()
+    home = rig.folder("home", "nobody")
+    rig.as_nobody(home)
+    # The desktop's settings as a MATE session keeps them: dconf, over the bus.
+    rig.env.pop("GSETTINGS_BACKEND", None)
+    rig.env.update(XDG_CURRENT_DESKTOP="MATE",
+                   XDG_DATA_DIRS=os.path.join(rig.root, "usr", "share") + ":/usr/share")
+    address = private_bus(rig)
+    try:
+        wall = banded_wallpaper(os.path.join(rig.dir, "wall.png"))
+        for schema, key, value in (
+                ("org.mate.screensaver", "mode", "single"),
+                ("org.mate.screensaver", "themes", "['screensavers-pelgrim']"),
+                ("org.mate.screensaver", "lock-enabled", "false"),
+                ("org.mate.screensaver", "idle-activation-enabled", "false"),
+                ("org.mate.background", "picture-filename", wall)):
+            r = subprocess.run(rig.as_user(["gsettings", "set", schema, key, value]), env=rig.env,
+                               capture_output=True, text=True, timeout=30)
+            check(r.returncode == 0, "gsettings set %s %s: %s" % (schema, key, r.stderr))
+        # MATE runs only hacks that lie in XScreenSaver's hack folder. The
+        # package's is the scratch root's: it takes that folder's place in a
+        # mount namespace of MATE's own, so the machine's stays as it is.
+        hacks = rig.folder("hacks")
+        os.symlink(rig.exe, os.path.join(hacks, "pelgrim"))
+
+        def in_namespace(argv):
+            return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                    'mount --bind "$0" /usr/libexec/xscreensaver && exec "$@"', hacks] + \
+                rig.as_user(argv)
+        mate = subprocess.Popen(in_namespace(["mate-screensaver", "--no-daemon"]), env=rig.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        rig.procs.append(mate)
+        command = lambda *a: subprocess.run(rig.as_user(["mate-screensaver-command", *a]),
+                                            env=rig.env, capture_output=True, text=True, timeout=15)
+        rig.wait_for("mate-screensaver did not answer",
+                     lambda: mate.poll() is None and command("--query").returncode == 0, 15)
+
+        def window_of(pid):
+            with open("/proc/%d/environ" % pid, "rb") as f:
+                env = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
+            return env.get(b"XSCREENSAVER_WINDOW", b"").decode()
+
+        def shown(window, name):
+            shot = os.path.abspath(name)
+            rig.x("import", "-window", window, shot, check_rc=True)
+            return shows_wallpaper(shot, wall, SPRITES)
+
+        # The preview in its settings: the theme chosen is Pelgrim, from the
+        # package's entry, and it plays over the wallpaper in the small window.
+        prefs = subprocess.Popen(in_namespace(["mate-screensaver-preferences"]), env=rig.env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        rig.procs.append(prefs)
+        rig.wait_for("the settings ran no preview of Pelgrim", lambda: rig.hack_pids(), 20)
+        preview = window_of(rig.hack_pids()[0])
+        check(preview, "the preview's hack has no window")
+        rig.wait_for("the preview never showed the wallpaper with sprites",
+                     lambda: shown(preview, "mate_preview.png"), 15)
+        prefs.terminate()
+        prefs.wait(timeout=10)
+        rig.wait_for("the preview's hack did not end with the settings", lambda: not rig.hack_pids(),
+                     10)
+        # The whole screen, until the mouse moves (further than MATE's
+        # threshold, a tenth of the screen's width).
+        check(command("--activate").returncode == 0, "--activate failed")
+        rig.wait_for("MATE started no hack", lambda: rig.hack_pids(), 15)
+        rig.wait_for("the screen never showed the wallpaper with sprites",
+                     lambda: shown("root", "mate_active.png"), 15)
+        rig.x("xdotool", "mousemove_relative", "5", "5")
+        time.sleep(0.3)
+        rig.x("xdotool", "mousemove_relative", "400", "300")
+        rig.wait_for("a mouse move did not end the saver",
+                     lambda: not rig.hack_pids() and "inactive" in command("--query").stdout, 10)
+        command("--exit")
+        mate.wait(timeout=10)
+    finally:
+        end_bus_services(address)
+
+
+def needs_root(a):
     if os.geteuid() != 0 and a.case not in ("files_and_depends", "contents"):
-        print("needs root, to install into a scratch root and to run as nobody: skipped")
-        return SKIP
-    tools = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
+        return "needs root, to install into a scratch root and to run as nobody"
+    return None
+
+
+def tools(a):
+    names = ("dpkg", "dpkg-deb", "setpriv", "xdotool", "desktop-file-validate", "man")
     if a.case.startswith("xscreensaver"):
-        tools += ("xscreensaver", "xscreensaver-command", "import")
+        names += ("xscreensaver", "xscreensaver-command", "import")
     if a.case.startswith("xsecurelock"):
-        tools += ("xrdb", "import")
-    return run_case(a.case, PackageRig(a.deb, a.exe, a.probe), CASES[a.case], tools=tools)
+        names += ("xrdb", "import")
+    if a.case.startswith("mate"):
+        names += ("mate-screensaver", "mate-screensaver-command", "mate-screensaver-preferences",
+                  "dbus-daemon", "gsettings", "unshare", "import", "convert", "compare", "identify")
+    return names
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()), lambda a: PackageRig(a.deb, a.exe, a.probe),
+                  (("--deb", dict(required=True, help="the built package")),
+                   ("--exe", dict(required=True, help="the built pelgrim-saver")),
+                   ("--probe", dict(required=True, help="the built xprobe"))),
+                  tools=tools, skip=needs_root))

@@ -525,6 +525,95 @@ TEST_F(PgSaverFTest, HostedWorldFollowsTheWindowsSize) {
   EXPECT_EQ(g.Counters.Ticks, 5) << "a new world, ticking from the resize on";
 }
 
+// The game's scale: the user's (the option, else the file's key) where given,
+// else the desktop's; the world is the screen divided by it, while the
+// window, the desktop copy and the frame keep the screen's size.
+TEST_F(PgSaverFTest, TheScaleIsTheUsersElseTheDesktops) {
+  struct TCase {
+    std::optional<int32_t> Option;
+    const char* Key;  // SCALE's value in the file, or nullptr for none
+    int32_t Desktop;
+    bool Given;  // interval and mana given too: the file is read for the scale alone
+    int32_t Want;
+  };
+  const TCase cases[] = {
+      {{}, nullptr, 1, false, 1}, {{}, nullptr, 2, false, 2}, {{}, nullptr, 9, false, 4},
+      {{}, "3", 2, false, 3},     {{}, "0", 2, false, 2},     {{}, "7", 3, false, 3},
+      {1, "3", 2, false, 1},      {0, "3", 2, false, 2},      {2, "3", 1, true, 2},
+      {{}, "3", 1, true, 3},
+  };
+  TBitmap desktop;
+  FillPattern(desktop, 1283, 962);
+  for (const TCase& c : cases) {
+    const std::string what = std::string("option ") +
+                             (c.Option ? std::to_string(*c.Option) : "none") + ", key " +
+                             (c.Key ? c.Key : "none") + ", desktop " + std::to_string(c.Desktop);
+    THeadlessServices env;
+    env.Desktop.SetImage(desktop);
+    env.Desktop.Scale = c.Desktop;
+    env.Application.WindowsLendPixels = true;
+    const std::string file = IniSection + "INTERVAL=40\r\n" + IniMana + "=60\r\n" +
+                             (c.Key ? std::string("SCALE=") + c.Key + "\r\n" : "");
+    PutFile(SettingsPath(), file);
+    TSaverOptions o;
+    o.Scale = c.Option;
+    if (c.Given) {
+      o.Interval = 30;
+      o.Mana = 70;
+    }
+    TTestSaver saver(env, o);
+    std::string error;
+    ASSERT_TRUE(saver.Open(error)) << error;
+    TGame& g = saver.Game();
+    EXPECT_EQ(g.Scale, c.Want) << what;
+    EXPECT_EQ(g.ScreenW, 1283 / c.Want) << what;
+    EXPECT_EQ(g.ScreenH, 962 / c.Want) << what;
+    EXPECT_EQ(g.Interval, c.Given ? 30 : 40) << what;
+    EXPECT_EQ(FileBytes(SettingsPath()), file) << what;
+    env.Application.PostAfter(200, CloseMessage());
+    env.Application.Run();
+    THeadlessWindow& w = *env.Application.Windows.front();
+    EXPECT_EQ((std::array<int32_t, 2>{w.Width, w.Height}), (std::array<int32_t, 2>{1283, 962}));
+    EXPECT_TRUE(SamePixels(*g.Background, desktop)) << what;
+    ASSERT_GE(saver.Frames.size(), 4u);
+    // Her box, at the scale, among what the last frame gave back.
+    const TShotRec* her = g.Players->Get(1);
+    const int32_t s = c.Want;
+    const TRect box =
+        ClipToBitmap(her->X * s, her->Y * s, (her->X + 48) * s, (her->Y + 64) * s, 1283, 962);
+    bool shown = false;
+    for (const TRect& r : saver.Frames.back().Rects)
+      shown |=
+          r.Left <= box.Left && r.Top <= box.Top && r.Right >= box.Right && r.Bottom >= box.Bottom;
+    EXPECT_TRUE(shown) << what;
+  }
+}
+
+// A host's window that grows out of a preview takes the desktop's scale of
+// its new size: the scale is asked anew with each new world.
+TEST_F(PgSaverFTest, AHostsResizedWindowAsksTheScaleAnew) {
+  Env.Application.WindowsLendPixels = true;
+  Open(Hosted());
+  EXPECT_EQ(Saver->Game().Scale, 1);
+  TBitmap larger;
+  FillPattern(larger, 400, 300);
+  Saver->AfterFrame = [&](size_t f) {
+    if (f == 2)
+      Env.Application.Post(THeadlessMessage::Run([&] {
+        Env.Desktop.SetImage(larger);
+        Env.Desktop.Scale = 2;
+        Window().Resize(400, 300);
+      }));
+    if (f == 5) Env.Application.Post(CloseMessage());
+  };
+  Env.Application.Run();
+  TGame& g = Saver->Game();
+  EXPECT_EQ(g.Scale, 2);
+  EXPECT_EQ(g.ScreenW, 200);
+  EXPECT_EQ(g.ScreenH, 150);
+  EXPECT_EQ(Env.Desktop.ScaleAsked, 2);
+}
+
 // The hosted saver through its entry: no instance guard (a host runs one
 // saver per screen, and previews beside them), the options given, and the
 // settings file left alone.

@@ -164,6 +164,36 @@ TEST_F(SettingsTest, FirstDialogWriteOnANewFileSurvivesTheSaversStart) {
   EXPECT_EQ(d.Mana, 10);
 }
 
+TEST_F(SettingsTest, TheScaleIsTheUsersOwnKeyReadButNeverWritten) {
+  // (SCALE as written, what the saver takes: 0 leaves it to the desktop.)
+  const std::pair<const char*, int32_t> cases[] = {
+      {nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"5", 0}, {"-2", 0}, {"two", 0},
+  };
+  for (const auto& [text, scale] : cases) {
+    const std::string key = text ? std::string("SCALE=") + text + "\r\n" : "";
+    // Good values stand; bad ones are repaired, and the scale with neither is left alone.
+    for (const std::string& values :
+         {std::string("INTERVAL=70\r\n") + Mana + "=60\r\n", std::string("INTERVAL=0\r\n")}) {
+      const std::string file = Section + values + key;
+      Put(file);
+      EXPECT_EQ(ReadSaverSettingsReadOnly().Scale, scale) << key;
+      EXPECT_EQ(ReadSaverScale(), scale) << key;
+      EXPECT_EQ(Get(), file);
+      const TSettingsValues v = ReadSaverSettings();
+      EXPECT_EQ(v.Scale, scale) << key;
+      const std::string after = *Get();
+      EXPECT_EQ(after.find("SCALE") == std::string::npos, text == nullptr) << after;
+      if (text) {
+        EXPECT_NE(after.find(key), std::string::npos) << after;
+      }
+      // The dialog keeps the file's scale as it finds it.
+      ASSERT_TRUE(WriteDialogSettings(40, 20));
+      EXPECT_EQ(ReadSaverScale(), scale) << key;
+      EXPECT_EQ(ReadDialogSettings().Scale, 0);
+    }
+  }
+}
+
 // The file's own profile service, counting how often the file is read.
 class TCountingProfile : public TIniProfile {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -155,11 +156,9 @@ TEST_F(ShotListStepTest, ADeadOrMissingTargetMakesTheObjectCoast) {
 }
 
 TEST_F(ShotListStepTest, HomingOnAStepVelocityReadsTheStep) {
-  auto* s1 = new TMvStep{4, 0, 10, nullptr};
-  auto* s2 = new TMvStep{4, 0, 10, nullptr};
   TMvList& m = *List.Moves[5];
-  m.Items.Add(s1);
-  m.Items.Add(s2);
+  TMvStep* s1 = m.Items.Add(std::make_unique<TMvStep>(TMvStep{4, 0, 10, nullptr}));
+  TMvStep* s2 = m.Items.Add(std::make_unique<TMvStep>(TMvStep{4, 0, 10, nullptr}));
   m.Items.Get(0)->Next = s1;
   s1->Next = s2;
   s2->Next = s1;
@@ -223,13 +222,13 @@ TEST_F(ShotListStepTest, FramesLastTheirDurationAndAZeroFrameKills) {
 
 TEST_F(ShotListStepTest, TheMotionScriptIsWalkedAndItsEndKills) {
   TMvList& m = *List.Moves[9];
-  auto* a = new TMvStep{1, 0, 2, nullptr};
-  auto* b = new TMvStep{0, 1, 1, nullptr};
-  auto* end = new TMvStep{0, 0, 0, nullptr};
-  for (TMvStep* s : {a, b, end}) {
-    m.Items.Last()->Next = s;
-    m.Items.Add(s);
+  for (const TMvStep& s :
+       {TMvStep{1, 0, 2, nullptr}, TMvStep{0, 1, 1, nullptr}, TMvStep{0, 0, 0, nullptr}}) {
+    TMvStep* last = m.Items.Last();
+    last->Next = m.Items.Add(std::make_unique<TMvStep>(s));
   }
+  TMvStep* a = m.Get(1);
+  TMvStep* end = m.Get(3);
   end->Next = a;
   TShotRec* r = List.Add(1, 9, 0, 0);
   ASSERT_EQ(r->Step, a);

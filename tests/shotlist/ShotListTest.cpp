@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "FailingAlloc.h"
@@ -126,9 +127,9 @@ TEST_F(ShotListTest, AddTakesStartValuesAndTheFirstStepOfItsMotionScript) {
   EXPECT_EQ(r->MoveMode, 1);
   EXPECT_EQ(r->Step, List.Moves[0]->Get(0));  // one step is not enough
   for (int k = 0; k < 2; ++k) {
-    auto* s = new TMvStep{1, 1, 5, nullptr};
-    m.Items.Last()->Next = s;
-    m.Items.Add(s);
+    TMvStep* last = m.Items.Last();
+    TMvStep* s = m.Items.Add(std::make_unique<TMvStep>(TMvStep{1, 1, 5, nullptr}));
+    last->Next = s;
     s->Next = m.Items.Get(1);
   }
   EXPECT_EQ(List.Add(2, 7, 0, 0)->Step, m.Get(1));
@@ -264,7 +265,7 @@ TEST_F(ShotListTest, AFailedSpawnLeavesTheListUnchangedAndFree) {
   EXPECT_NE(List.Add(2, 0, 0, 0), nullptr);
 }
 
-TEST_F(ShotListTest, AMissingImageRaisesTheIndexErrorAndFreesTheGuard) {
+TEST_F(ShotListTest, AMissingImageThrowsTheIndexErrorAndFreesTheGuard) {
   const int64_t held = ShotRecsHeld();
   EXPECT_THROW(List.Add(3, 0, 0, 0), EListError);
   EXPECT_FALSE(List.Busy);
@@ -280,4 +281,32 @@ TEST_F(ShotListTest, AMissingImageRaisesTheIndexErrorAndFreesTheGuard) {
   EXPECT_THROW(List.Draw(0, 0), EListError);
   EXPECT_FALSE(List.Busy);
   EXPECT_EQ(Back.Canvas().CopyMode, SRCCOPY);
+}
+
+// Fails the first, the second, ... allocation of building a T until one build gets through,
+// and checks that each failed build throws std::bad_alloc and frees all it had taken.
+template <typename T, typename... TArgs>
+void ExpectEveryFailedBuildFreesAll(const char* Name, TArgs... Args) {
+  const int64_t records = ShotRecsHeld();
+  for (int n = 1;; ++n) {
+    const int64_t live = LiveAllocs;
+    bool built = false;
+    FailPlainAllocAt = n;
+    try {
+      T list(Args...);
+      built = FailPlainAllocAt > 0;  // the failure was never reached
+    } catch (const std::bad_alloc&) {
+    }
+    FailPlainAllocAt = 0;
+    ASSERT_EQ(LiveAllocs, live) << Name << " failing at allocation " << n;
+    ASSERT_EQ(ShotRecsHeld(), records) << Name << " failing at allocation " << n;
+    if (built) return;
+  }
+}
+
+TEST(ListMemoryTest, ABuildThatRunsOutOfMemoryAnywhereFreesAllItTook) {
+  ExpectEveryFailedBuildFreesAll<TAnmList>("TAnmList");
+  ExpectEveryFailedBuildFreesAll<TMvList>("TMvList");
+  ExpectEveryFailedBuildFreesAll<TBmpList>("TBmpList");
+  ExpectEveryFailedBuildFreesAll<TShotList>("TShotList", static_cast<TCanvas*>(nullptr));
 }

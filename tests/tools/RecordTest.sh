@@ -26,6 +26,8 @@ expect_error --seed -1
 expect_error --every 0 --out "$dir/x"
 expect_error --mana -3
 expect_error --mana 4
+expect_error --scale 0
+expect_error --scale 5
 expect_error --frames=
 expect_error --help=1
 expect_error --bogus 1
@@ -65,6 +67,19 @@ grep -q "peak records" "$dir/a.txt" || fail "summary without peak records"
 grep -q "^frames 10 at 640x480" "$dir/d.txt" || fail "desktop size not taken: $(cat "$dir/d.txt")"
 "$rec" --desktop "$dir/a/frame000020.png" --size 800x600 --frames 10 --out "$dir/e" >"$dir/e.txt" || fail "scaled run"
 grep -q "^frames 10 at 800x600" "$dir/e.txt" || fail "scaled size not taken"
+
+# At scale 2 the same game, each of its pixels a 2x2 block, over the desktop
+# that is this one's enlargement (scripts/pictures.sh makes the README's 4K
+# crop so).
+convert "$dir/a/frame000000.png" -define png:color-type=2 "$dir/a0.png" 2>/dev/null || fail "a0"
+convert "$dir/a0.png" -sample 200% "$dir/big.png" 2>/dev/null || fail "desktop at 200%"
+"$rec" --desktop "$dir/a0.png" --frames 41 --seed 9 --out "$dir/s1" --every 40 >/dev/null || fail "s1"
+"$rec" --desktop "$dir/big.png" --frames 41 --seed 9 --scale 2 --out "$dir/s2" --every 40 \
+  >"$dir/s2.txt" || fail "scale 2 run"
+grep -q "^frames 41 at 1280x960, scale 2," "$dir/s2.txt" || fail "summary: $(cat "$dir/s2.txt")"
+convert "$dir/s1/frame000040.png" -sample 200% "$dir/s1x2.png" 2>/dev/null
+[[ $(compare -metric AE "$dir/s1x2.png" "$dir/s2/frame000040.png" null: 2>&1) == 0 ]] ||
+  fail "the frame at scale 2 is not the one at scale 1 enlarged"
 
 # Images beyond the largest screen are refused from their header: a small file
 # claiming 16384x16384 (a gigabyte of pixels) under a memory limit far below

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # VerifyTest.sh RECORDER PERCENT: the recorder's --verify over sizes from 1x1 to 3840x2160
-# (odd ones among them), several seeds and mana amounts: every frame composed the dirty
-# way must equal the same frame composed the full way. PERCENT scales the frame counts
-# (the sanitizer build runs fewer).
+# (odd ones among them), several seeds, mana amounts and scales: every frame composed the
+# dirty way must equal the same frame composed the full way. PERCENT scales the frame
+# counts (the sanitizer build runs fewer).
 set -u
 rec=$1
 percent=${2:-100}
 fails=0
-# size seed mana frames
+# size seed mana frames [scale]
 cases=(
   "1x1 1 50 3000"
   "7x5 2 50 3000"
@@ -17,15 +17,25 @@ cases=(
   "1366x768 6 50 3000"
   "1921x1079 7 200 2000"
   "3840x2160 8 50 1000"
+  # A screen smaller than its scale has an empty world; the rest of a screen
+  # that the scale does not divide is desktop, under sprites at the edges.
+  "3x2 9 50 500 4"
+  "1001x601 10 100 2000 3"
+  "2561x1441 11 50 500 2"
+  "3840x2160 12 200 400 2"
 )
 for c in "${cases[@]}"; do
-  read -r size seed mana frames <<<"$c"
+  scale=
+  read -r size seed mana frames scale <<<"$c"
+  scale=${scale:-1}
   frames=$((frames * percent / 100))
   ((frames > 0)) || frames=1
-  if out=$("$rec" --verify --size "$size" --seed "$seed" --mana "$mana" --frames "$frames" 2>&1); then
-    echo "$size seed $seed mana $mana: $frames frames verified; $(grep '^presented' <<<"$out")"
+  what="$size seed $seed mana $mana scale $scale"
+  if out=$("$rec" --verify --size "$size" --seed "$seed" --mana "$mana" --frames "$frames" \
+      --scale "$scale" 2>&1); then
+    echo "$what: $frames frames verified; $(grep '^presented' <<<"$out")"
   else
-    echo "FAIL: $size seed $seed mana $mana: $(grep 'pelgrim-record:' <<<"$out")"
+    echo "FAIL: $what: $(grep 'pelgrim-record:' <<<"$out")"
     fails=$((fails + 1))
   fi
 done

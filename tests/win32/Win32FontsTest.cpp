@@ -70,4 +70,28 @@ TEST(Win32FontsTest, WithNoFaceToStandInTheSystemsDialogFaceIsTaken) {
   EXPECT_EQ(lf.lfHeight, -15);  // in the form's size
 }
 
+// The English dialog's font: the system's own face for dialogs, with every
+// Latin letter, in the form's size, in either locale.
+TEST(Win32FontsTest, TheUiFaceIsTheMessageFontsAndDrawsLatin) {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  TFont f = Font("ＭＳ ゴシック", SHIFTJIS_CHARSET);
+  f.UiFace = true;
+  const LOGFONTW lf = FormLogFont(f);
+  EXPECT_TRUE(FontHasGlyphs(lf, L"Interval (milliseconds) Total mana Defaults")) << lf.lfFaceName;
+  EXPECT_EQ(lf.lfHeight, -15);
+  LOGFONTW message = m.lfMessageFont;
+  message.lfHeight = -15;
+  if (FontHasGlyphs(message, L"OK Cancel")) {
+    EXPECT_EQ(std::wstring(lf.lfFaceName), m.lfMessageFont.lfFaceName);
+  }
+}
+
+TEST(Win32FontsTest, SomeFaceDrawsTheJapaneseTextsButNoneAnUnassignedCharacter) {
+  EXPECT_TRUE(pgwin::SomeFaceDraws(Japanese));
+  EXPECT_TRUE(pgwin::SomeFaceDraws(L"Passwords cannot be used.\n"));
+  EXPECT_FALSE(pgwin::SomeFaceDraws(L"OK \u2FFF"));
+}
+
 }  // namespace

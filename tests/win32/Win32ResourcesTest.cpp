@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "backends/win32/PgWindows.h"
 #include "backends/win32/Win32Resources.h"
@@ -71,6 +73,54 @@ TEST_F(Win32ResourcesTest, IconManifestAndVersionAreThere) {
   wchar_t name[64] = {};
   LoadStringW(GetModuleHandleW(nullptr), 1, name, 64);
   EXPECT_STREQ(name, L"Pelgrim Saver");
+}
+
+// The icon at every size it holds, up to the 256 pixels of Explorer's large
+// views, each a whole-number enlargement of the 16-pixel drawing: every
+// 16th of it one colour.
+TEST_F(Win32ResourcesTest, TheIconHasSharpImagesUpTo256Pixels) {
+  HRSRC group = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
+  const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    const int w = dir[6 + 14 * i];  // 0 stands for 256
+    sizes.push_back(w == 0 ? 256 : w);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+  for (int size : sizes) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi = pgwin::TopDownInfo(size, size);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all{0, 0, size, size};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) << size;
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    const int block = size / 16;
+    int blurred = 0, colours = 0;
+    std::vector<uint32_t> seen;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const uint32_t p = px[y * size + x] & 0xFFFFFF;
+        blurred += p != (px[(y / block * block) * size + x / block * block] & 0xFFFFFF);
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+      }
+    colours = static_cast<int>(seen.size());
+    EXPECT_EQ(blurred, 0) << size << " pixels";
+    EXPECT_GE(colours, 5) << size << " pixels: the drawing is missing";
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    DestroyIcon(icon);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "backends/win32/Win32System.h"
 #include "backends/win32/Win32Text.h"
 #include "backends/win32/Win32Window.h"
+#include "services/Texts.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -48,6 +49,7 @@ class Win32SettingTest : public ::testing::Test {
     s.KeyState = &Keys;
     s.Resources = &Resources;
     SetServices(s);
+    ChooseTexts(s);
     Ini = SettingsPath();
     std::filesystem::remove(Ini);
     App.Initialize();
@@ -106,6 +108,27 @@ TEST_F(Win32SettingTest, ShowsTheStoredValuesInItsDesignedPlaces) {
   EXPECT_EQ(r.top, 120);
   EXPECT_EQ(r.right - r.left, 161);
   EXPECT_EQ(r.bottom - r.top, 25);
+}
+
+// The user's interface language, which the test's locale gives Wine: the
+// designed texts for Japanese, English for a Western one (PG_EXPECT_LANGUAGE).
+TEST_F(Win32SettingTest, TheUsersInterfaceLanguageChoosesTheTexts) {
+  const char* expected = std::getenv("PG_EXPECT_LANGUAGE");
+  if (!expected) GTEST_SKIP() << "PG_EXPECT_LANGUAGE names the locale's language";
+  EXPECT_EQ(WindowLanguage(), expected);
+  Open();
+  HWND form = reinterpret_cast<HWND>(Form->Window()->Handle());
+  if (std::string(expected) == "ja") {
+    EXPECT_EQ(Text(form), L"Pelgrim\uFF5EPelgrim \u30BB\u30FC\u30D0\u30FC\u306E\u8A2D\u5B9A");
+    EXPECT_EQ(Text(W(Form->GroupBox1)),
+              L"\u30A4\u30F3\u30BF\u30FC\u30D0\u30EB\uFF08\u30DF\u30EA\u79D2\uFF09");
+    EXPECT_FALSE(Form->Font.UiFace);
+  } else {
+    EXPECT_EQ(Text(form), L"Pelgrim - Pelgrim Saver Settings");
+    EXPECT_EQ(Text(W(Form->GroupBox1)), L"Interval (milliseconds)");
+    EXPECT_EQ(Text(W(Form->btnDefault)), L"Defaults");
+    EXPECT_TRUE(Form->Font.UiFace);
+  }
 }
 
 TEST_F(Win32SettingTest, ScrollingAndTypingReachTheFileThroughOk) {

@@ -217,14 +217,14 @@ struct TRectsCase {
 };
 
 // The window is 64 x 48: rectangles reach past it and past a smaller bitmap.
-const TRectsCase kRectsCases[] = {
+const TRectsCase RectsCases[] = {
     {"lent pixels, rectangles past every edge", true, 0, 0, {{-10, -5, 12, 9}, {50, 40, 90, 70}}},
     {"own bitmap, overlapping rectangles", false, 64, 48, {{8, 6, 30, 20}, {20, 14, 44, 33}}},
     {"own bitmap smaller than the window", false, 40, 30, {{30, 20, 100, 100}, {-3, 25, 5, 60}}},
 };
 
 TEST_F(Win32WindowTest, PresentingRectanglesChangesOnlyThem) {
-  for (const TRectsCase& c : kRectsCases) {
+  for (const TRectsCase& c : RectsCases) {
     SCOPED_TRACE(c.Name);
     TRecordingForm form;
     auto w = Make(form, true, 64, 48);

@@ -7,7 +7,6 @@ with ImageMagick.
     wine_e2e.py CASE --scr build-win32/Pelgrim.scr --wine-run cmake/wine-run.sh
                      --prefix build-win32/wineprefix
 """
-import argparse
 import os
 import re
 import shutil
@@ -16,11 +15,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_common import Failure, ProcessRig, check, run_case  # noqa: E402
+from e2e_common import (TEXTS, Failure, ProcessRig, cases_of, check, check_readable,  # noqa: E402
+                        drawn_characters, main, picture, text_lines)
 
 SAVER_WINDOW = "^PgSaver$"
-BOX_TITLE = "^Pelgrimセーバー$"
-DIALOG_TITLE = "^Pelgrim～Pelgrim セーバーの設定$"
 # Wine starts a process in about half a second; a loaded machine takes longer.
 START = 20.0
 
@@ -29,15 +27,28 @@ class Rig(ProcessRig):
     END = 10.0  # Wine takes longer to end a process, more so on a loaded machine
     TOOL_TIMEOUT = 60
 
-    def __init__(self, scr, wine_run, prefix):
+    def __init__(self, scr, wine_run, prefix, western_prefix):
         super().__init__("pg-wine-e2e-")
         self.scr = os.path.join(self.dir, "Pelgrim.scr")
         shutil.copy2(scr, self.scr)
         self.ini = os.path.join(self.dir, "Pelgrim.INI")
         self.wine_run = wine_run
         self.prefix = prefix
+        self.western_prefix = western_prefix
         self.pattern = os.path.join(self.dir, "desktop.png")
         self.picture = None
+        self.texts = TEXTS["ja"]
+
+    def western(self):
+        """From here on as an English system: a Western locale, and a prefix
+        made in it, as Western Windows is installed (a Japanese prefix keeps
+        Japanese fonts for its title bars and boxes)."""
+        self.env["PG_WINE_LOCALE"] = "en_US.UTF-8"
+        self.prefix = self.western_prefix
+        self.texts = TEXTS["en"]
+
+    def title(self, what):
+        return "^%s$" % self.texts[what]
 
     def wine(self, *args):
         return self.spawn([self.wine_run, self.prefix, *args])
@@ -126,7 +137,7 @@ def case_saver_shows_desktop_and_ends_on_key(rig):
     check(moved > 200, "the picture stood still (%d pixels changed in a second)" % moved)
     s = rig.settings()
     check(s == {"INTERVAL": "50", "マナ": "50"}, "settings file holds %r" % s)
-    check(rig.named("^Pelgrim～Pelgrimセーバー$"), "no application window with the saver's title")
+    check(rig.named(rig.title("saver")), "no application window with the saver's title")
     geo = rig.x("xdotool", "getwindowgeometry", rig.windows(SAVER_WINDOW)[0])
     check("Position: 0,0 " in geo and "Geometry: %dx%d" % (w, h) in geo,
           "the saver window is not exactly the screen: %s" % geo)
@@ -159,11 +170,41 @@ def case_mouse_moves(rig):
     rig.ends(p)
 
 
+def wait_box(rig, p, what):
+    """The message box: shown with the boxes' title, and of a size (the
+    application window of the dialog has the same title)."""
+    deadline = time.time() + START
+    while True:
+        for w in rig.windows(rig.title("box")):
+            geo = rig.x("xdotool", "getwindowgeometry", w)
+            m = re.search(r"Geometry: (\d+)x(\d+)", geo)
+            if m and int(m.group(1)) > 50 and int(m.group(2)) > 50:
+                time.sleep(0.5)  # drawn by then
+                return w, int(m.group(1)), int(m.group(2))
+        check(p.poll() is None, "ended before showing %s: %r" % (what, rig.output(p)))
+        check(time.time() < deadline, "%s did not appear" % what)
+        time.sleep(0.1)
+
+
+def check_box_readable(rig, box, text):
+    """A message box's title and first line of text are drawn as letters,
+    not as boxes."""
+    win, w, h = box
+    path = os.path.join(rig.dir, "box.png")
+    rig.x("import", "-window", win, path, check_rc=True)
+    # The caption bar (without the close box), then the lines above the button.
+    check_readable(path, (3, 3, w - 26, 15), rig.texts["box"], "the box's title")
+    lines = text_lines(path, (8, 22, w - 16, h - 22 - 40))
+    check(lines, "the box shows no text")
+    check_readable(path, lines[0], text, "the box's text")
+
+
 def case_password_box(rig):
     p = rig.start("/a")
-    win = rig.wait_window(p, BOX_TITLE, "the message box")
+    box = wait_box(rig, p, "the message box")
     rig.still_runs(p, 0.3)
-    rig.x("xdotool", "windowfocus", win)
+    check_box_readable(rig, box, rig.texts["password"])
+    rig.x("xdotool", "windowfocus", box[0])
     time.sleep(0.3)
     rig.x("xdotool", "key", "Return")
     rig.ends(p)
@@ -171,15 +212,15 @@ def case_password_box(rig):
 
 
 def case_password_box_in_western_locale(rig):
-    # The box's Japanese title and text go through the wide functions, so a
-    # Western code page shows them as well.
-    rig.env["PG_WINE_LOCALE"] = "en_US.UTF-8"
+    # English, in the system's message font: a Western system has no face
+    # for the Japanese texts.
+    rig.western()
     case_password_box(rig)
 
 
 def open_dialog(rig):
     p = rig.start("/c")
-    win = rig.wait_window(p, DIALOG_TITLE, "the settings dialog")
+    win = rig.wait_window(p, rig.title("dialog"), "the settings dialog")
     time.sleep(0.5)
     rig.x("xdotool", "windowfocus", win)
     time.sleep(0.3)
@@ -203,52 +244,27 @@ def pixel(rig, win, x, y):
     return rig.x("convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x + left, y + top), "info:")
 
 
-def drawn_characters(path, box):
-    """The characters drawn dark in a box of a picture, left to right, each
-    as the set of its dark pixels from its own corner; a character is a run
-    of columns holding ink. Lines longer than a character (a group box's
-    frame) are left out."""
-    x, y, w, h = box
-    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                          "-colorspace", "Gray", "-depth", "8", "-compress", "none", "pgm:-"],
-                         capture_output=True, text=True, timeout=60, check=True).stdout.split()
-    w, h, top = int(out[1]), int(out[2]), int(out[3])
-    values = [int(v) for v in out[4:]]
-    ink = {(c, r) for r in range(h) for c in range(w) if values[r * w + c] < top // 2}
-    # Runs of columns holding ink, then the ink of each run.
-    columns = sorted({c for c, _ in ink})
-    runs = []
-    for c in columns:
-        if runs and c == runs[-1][1] + 1:
-            runs[-1][1] = c
-        else:
-            runs.append([c, c])
-    chars = []
-    for c0, c1 in runs:
-        pts = [(c, r) for c, r in ink if c0 <= c <= c1]
-        r0 = min(r for _, r in pts)
-        if c1 - c0 > h and max(r for _, r in pts) - r0 < 2:
-            continue
-        chars.append(frozenset((c - c0, r - r0) for c, r in pts))
-    return chars
-
-
-def picture(char):
-    cols = max(c for c, _ in char) + 1
-    rows = max(r for _, r in char) + 1
-    return "\n".join("".join("#" if (c, r) in char else "." for c in range(cols))
-                     for r in range(rows))
-
-
 def check_captions_drawn(rig, win):
     """The Latin captions show their letters: a face without them draws
-    each as the same empty box, so its letters would all look alike."""
+    each as the same empty box, so its letters would all look alike. The
+    title bar and the first label read as text too."""
     path, left, top = client_shot(rig, win)
+    geo = rig.x("xdotool", "getwindowgeometry", win)
+    w = int(re.search(r"Geometry: (\d+)x", geo).group(1))
+    # The title after the window's icon, before the close box.
+    check_readable(path, (left + 22, left + 1, w - 2 * left - 46, top - left - 2),
+                   rig.texts["dialog"], "the dialog's title")
+    check_readable(path, (left + 20, top + 8, 260, 18), rig.texts["interval"],
+                   "the first group box's caption")
     # (caption, its box in the client area, which drawn characters are its letters)
-    cases = (("OK", (314, 50, 85, 21), slice(None)),
-             ("Cancel", (314, 82, 85, 21), slice(None)),
-             # in "トータル・マナ量（POINTS）" the six before the closing parenthesis
-             ("POINTS", (20, 88, 270, 18), slice(-7, -1)))
+    cases = [("OK", (314, 50, 85, 21), slice(None)), ("Cancel", (314, 82, 85, 21), slice(None))]
+    if rig.texts is TEXTS["ja"]:
+        # in "トータル・マナ量（POINTS）" the six before the closing parenthesis
+        cases.append(("POINTS", (20, 88, 270, 18), slice(-7, -1)))
+    else:
+        # A proportional face may draw a letter in strokes apart ("N").
+        check_readable(path, (left + 20, top + 86, 270, 22), "Total mana (POINTS)",
+                       "the second group box's caption")
     for caption, (x, y, w, h), letters in cases:
         chars = drawn_characters(path, (x + left, y + top, w, h))
         got = chars[letters]
@@ -259,7 +275,7 @@ def check_captions_drawn(rig, win):
 
 def case_dialog_typing_and_ok_write_the_file(rig):
     p, win = open_dialog(rig)
-    check(rig.named("^Pelgrimセーバー$"), "no application window with the settings title")
+    check(rig.named(rig.title("box")), "no application window with the settings title")
     # Inside a group box, below its scroll bar, the form's own colour shows.
     inside, outside = pixel(rig, win, 200, 73), pixel(rig, win, 405, 168)
     check(inside == outside, "group box inside %s, form %s" % (inside, outside))
@@ -277,9 +293,8 @@ def case_dialog_typing_and_ok_write_the_file(rig):
 
 
 def case_dialog_in_western_locale(rig):
-    # The designed face is missing there, and the face that Windows takes
-    # in its place for Japanese text may have no Latin letters at all.
-    rig.env["PG_WINE_LOCALE"] = "en_US.UTF-8"
+    # English there, in the system's own face for dialogs.
+    rig.western()
     p, win = open_dialog(rig)
     check_captions_drawn(rig, win)
     rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "Tab", "space")
@@ -327,6 +342,31 @@ def case_dialog_beside_a_read_only_file_writes_the_per_user_file(rig):
             shutil.rmtree(f)
 
 
+def case_save_failure_box(rig):
+    # A folder where the settings file should be: writing it fails. The box
+    # names the file; the dialog stays open with its values.
+    os.mkdir(rig.ini)
+    p, win = open_dialog(rig)
+    rig.x("xdotool", "key", "--delay", "80", "Tab", "Tab", "Tab", "Tab", "space")
+    box = wait_box(rig, p, "the box that says the settings were not saved")
+    check_box_readable(rig, box, rig.texts["save_failed"])
+    rig.x("xdotool", "windowfocus", box[0])
+    time.sleep(0.3)
+    rig.x("xdotool", "key", "Return")
+    time.sleep(0.5)
+    check(rig.windows(rig.title("dialog")), "the dialog closed though nothing was saved")
+    rig.x("xdotool", "windowfocus", win)
+    time.sleep(0.3)
+    rig.x("xdotool", "key", "--delay", "80", "Tab", "space")  # from OK to Cancel
+    rig.ends(p)
+    check(os.path.isdir(rig.ini), "the folder in the settings file's place changed")
+
+
+def case_save_failure_box_in_western_locale(rig):
+    rig.western()
+    case_save_failure_box(rig)
+
+
 def case_preview(rig):
     p = rig.start("/p", "1234")
     rig.ends(p)
@@ -343,26 +383,19 @@ def case_second_start(rig):
         except Failure as e:
             raise Failure("second start %r: %s" % (args, e))
         check(len(rig.windows(SAVER_WINDOW)) == 1, "second start %r made a saver window" % args)
-        check(not rig.windows(DIALOG_TITLE) and not rig.windows(BOX_TITLE),
+        check(not rig.windows(rig.title("dialog")) and not rig.windows(rig.title("box")),
               "second start %r showed a window" % args)
     check(p.poll() is None, "the first saver ended")
     rig.x("xdotool", "key", "q")
     rig.ends(p)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=sorted(CASES))
-    ap.add_argument("--scr", required=True)
-    ap.add_argument("--wine-run", required=True)
-    ap.add_argument("--prefix", required=True)
-    a = ap.parse_args()
-    return run_case(a.case, Rig(a.scr, a.wine_run, a.prefix), CASES[a.case],
-                    tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo"))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__, cases_of(globals()),
+                  lambda a: Rig(a.scr, a.wine_run, a.prefix, a.western_prefix),
+                  (("--scr", dict(required=True, help="the built Pelgrim.scr")),
+                   ("--wine-run", dict(required=True, help="cmake/wine-run.sh")),
+                   ("--prefix", dict(required=True, help="the Wine prefix of the build")),
+                   ("--western-prefix", dict(required=True, help="the prefix of the Western "
+                                             "cases, made in a Western locale"))),
+                  tools=("xdotool", "import", "compare", "convert", "display", "xdpyinfo")))

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kKeep = 255;  // palette entries for colours; index 255 is "unchanged"
+constexpr size_t Keep = 255;  // palette entries for colours; index 255 is "unchanged"
 
 std::string GifError(int Code) {
   const char* s = GifErrorString(Code);
@@ -37,7 +37,7 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height,
 
   std::set<uint32_t> seen;
   for (uint32_t c : Exact)
-    if (FPalette.size() < kKeep && seen.insert(c & 0xFFFFFF).second)
+    if (FPalette.size() < Keep && seen.insert(c & 0xFFFFFF).second)
       FPalette.push_back(c & 0xFFFFFF);
   // The desktop's colours, grouped 5 bits a channel, commonest first; each
   // group is represented by its mean colour.
@@ -67,7 +67,7 @@ bool TGifWriter::Open(const std::string& Path, int32_t Width, int32_t Height,
   });
   // The last index is kept for "unchanged since the last frame".
   for (const auto& [n, c] : order)
-    if (FPalette.size() < kKeep && seen.insert(c).second) FPalette.push_back(c);
+    if (FPalette.size() < Keep && seen.insert(c).second) FPalette.push_back(c);
 
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (size_t i = 0; i < FPalette.size(); ++i)
@@ -161,15 +161,14 @@ bool TGifWriter::AddFrame(const TBitmap& Frame, std::string& Message) {
   FFirst = false;
   const GifByteType gce[4] = {
       static_cast<GifByteType>(first ? 0x04 : 0x05), static_cast<GifByteType>(FDelayCs & 0xFF),
-      static_cast<GifByteType>(FDelayCs >> 8), static_cast<GifByteType>(kKeep)};
+      static_cast<GifByteType>(FDelayCs >> 8), static_cast<GifByteType>(Keep)};
   bool ok = EGifPutExtension(FGif, GRAPHICS_EXT_FUNC_CODE, 4, gce) == GIF_OK &&
             EGifPutImageDesc(FGif, left, top, right - left, bottom - top, false, nullptr) == GIF_OK;
   std::vector<GifByteType> line(static_cast<size_t>(right - left));
   for (int32_t y = top; ok && y < bottom; ++y) {
     const uint8_t* cur = &FCur[static_cast<size_t>(y) * FWidth + left];
     const uint8_t* prev = &FPrev[static_cast<size_t>(y) * FWidth + left];
-    for (int32_t x = 0; x < right - left; ++x)
-      line[x] = first || cur[x] != prev[x] ? cur[x] : kKeep;
+    for (int32_t x = 0; x < right - left; ++x) line[x] = first || cur[x] != prev[x] ? cur[x] : Keep;
     ok = EGifPutLine(FGif, line.data(), right - left) == GIF_OK;
   }
   if (!ok) {

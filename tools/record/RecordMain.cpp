@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char UsageText[] =
     "usage: pelgrim-record [options]\n"
     "  --desktop FILE.png  desktop image to play over (default: a built-in one)\n"
     "  --size WxH          screen size (default 1280x720, or the image's size);\n"
@@ -35,6 +35,9 @@ const char kUsage[] =
     "  --every K           with --out, write every K-th frame (default 1)\n"
     "  --gif FILE          write an animated GIF\n"
     "  --mana N            total mana setting, 5 or more (default 50)\n"
+    "  --scale N           draw the game N times larger, 1 to 4 (default 1), as\n"
+    "                      on a desktop of N x 96 dots per inch: the game plays\n"
+    "                      in a world of the screen's size / N\n"
     "  --verify            check every frame against one composed the full way\n"
     "                      (the whole desktop restored, the whole screen\n"
     "                      presented); any differing pixel ends the run\n"
@@ -43,7 +46,7 @@ const char kUsage[] =
     "Options take their value as the next argument or after '=' (--frames=5).\n";
 
 // The largest screen is the largest image ReadPng takes.
-constexpr int32_t kMaxW = MaxPngWidth, kMaxH = MaxPngHeight;
+constexpr int32_t MaxW = MaxPngWidth, MaxH = MaxPngHeight;
 
 struct TOptions {
   std::string Desktop, Out, Gif;
@@ -52,6 +55,7 @@ struct TOptions {
   int64_t Frames = 400;
   int64_t Every = 1;
   int32_t Mana = 50;
+  int32_t Scale = 1;
   bool Verify = false;
 };
 
@@ -66,7 +70,7 @@ bool ParseNumber(const std::string& s, T Min, T Max, T& Out) {
 }
 
 int Usage(const std::string& Message) {
-  std::cerr << "pelgrim-record: " << Message << "\n" << kUsage;
+  std::cerr << "pelgrim-record: " << Message << "\n" << UsageText;
   return 2;
 }
 
@@ -81,11 +85,12 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     opEvery,
     opGif,
     opMana,
+    opScale,
     opVerify,
     opHelp,
     opVersion
   };
-  static const option kOptions[] = {
+  static const option LongOptions[] = {
       {"desktop", required_argument, nullptr, opDesktop},
       {"size", required_argument, nullptr, opSize},
       {"seed", required_argument, nullptr, opSeed},
@@ -94,6 +99,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
       {"every", required_argument, nullptr, opEvery},
       {"gif", required_argument, nullptr, opGif},
       {"mana", required_argument, nullptr, opMana},
+      {"scale", required_argument, nullptr, opScale},
       {"verify", no_argument, nullptr, opVerify},
       {"help", no_argument, nullptr, opHelp},
       {"version", no_argument, nullptr, opVersion},
@@ -104,7 +110,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
   optind = 1;
   for (;;) {
     const int prev = optind;
-    const int c = getopt_long(argc, argv, "+:h", kOptions, nullptr);
+    const int c = getopt_long(argc, argv, "+:h", LongOptions, nullptr);
     if (c == -1) break;
     const std::string name = prev < argc ? argv[prev] : "";
     const std::string v = optarg != nullptr ? optarg : "";
@@ -112,7 +118,7 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
     switch (c) {
       case opHelp:
       case 'h':
-        std::cout << kUsage;
+        std::cout << UsageText;
         return false;
       case opVersion:
         std::cout << "pelgrim-record " << PG_VERSION << "\n";
@@ -146,13 +152,16 @@ bool ParseOptions(int argc, char** argv, TOptions& o, int& Exit) {
         // another game than the one asked for.
         ok = ParseNumber<int32_t>(v, 5, 1000000, o.Mana);
         break;
+      case opScale:
+        ok = ParseNumber<int32_t>(v, 1, MaxScale, o.Scale);
+        break;
       case opSize: {
         const size_t x = v.find('x');
         int32_t w = 0, h = 0;
-        if (x == std::string::npos || !ParseNumber<int32_t>(v.substr(0, x), 1, kMaxW, w) ||
-            !ParseNumber<int32_t>(v.substr(x + 1), 1, kMaxH, h)) {
-          Exit = Usage("--size wants WxH with W in 1.." + std::to_string(kMaxW) + " and H in 1.." +
-                       std::to_string(kMaxH) + ", not " + v);
+        if (x == std::string::npos || !ParseNumber<int32_t>(v.substr(0, x), 1, MaxW, w) ||
+            !ParseNumber<int32_t>(v.substr(x + 1), 1, MaxH, h)) {
+          Exit = Usage("--size wants WxH with W in 1.." + std::to_string(MaxW) + " and H in 1.." +
+                       std::to_string(MaxH) + ", not " + v);
           return false;
         }
         o.Size = std::make_pair(w, h);
@@ -267,6 +276,8 @@ int main(int argc, char** argv) {
   // settings in the file beside the executable, the seed from the clock, a
   // window whose pixels the frames are composed in.
   env.Desktop.SetImage(desktop);
+  // The scale the saver takes from such a desktop by itself.
+  env.Desktop.Scale = o.Scale;
   env.Clock.Seed = o.Seed;
   env.Application.WindowsLendPixels = true;
   const std::string interval = "50";
@@ -288,7 +299,7 @@ int main(int argc, char** argv) {
   if (o.Verify) {
     auto copy = std::make_unique<TBitmap>(w, h);
     copy->Canvas().Draw(0, 0, desktop);
-    OpenWorld(full, std::move(copy), o.Seed);
+    OpenWorld(full, std::move(copy), o.Seed, o.Scale);
     full.ManaTotal = o.Mana;
     full.DirtyFrames = false;
   }
@@ -348,8 +359,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const TGameCounters& c = counters;
-  std::cout << "frames " << o.Frames << " at " << w << "x" << h << ", seed " << o.Seed << ", mana "
-            << o.Mana << "\n"
+  std::cout << "frames " << o.Frames << " at " << w << "x" << h
+            << (o.Scale > 1 ? ", scale " + std::to_string(o.Scale) : std::string()) << ", seed "
+            << o.Seed << ", mana " << o.Mana << "\n"
             << "enemies spawned " << c.EnemiesSpawned << ", fallen " << c.EnemiesFallen << "\n"
             << "shots fired " << c.ShotsFired << ", bombs thrown " << c.BombsThrown << ", hits "
             << c.Hits << "\n"

@@ -11,8 +11,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "graphics/Shrink.h"
 #include "tests/backends/linux/RootPattern.h"
 
 namespace {
@@ -69,6 +72,20 @@ TEST(PlaceScreenshotTest, FollowsXScreenSaversRuleInEachDirection) {
   }
 }
 
+TEST(PlaceScreenshotTest, APreviewIsSmallerThanTheRootAndNoMonitorsSize) {
+  const std::vector<TScreenRect> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct TCase {
+    int32_t W, H;
+    bool Preview;
+  };
+  const TCase cases[] = {
+      {400, 300, true},    {1600, 900, true},   {1919, 1080, true},  {3200, 1080, false},
+      {1920, 1080, false}, {1280, 1024, false}, {4000, 2000, false}, {3200, 900, true},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsPreviewSize(c.W, c.H, 3200, 1080, two), c.Preview) << c.W << "x" << c.H;
+}
+
 uint32_t RootPixel(int x, int y) {
   return static_cast<uint32_t>((x * 7) & 0xFF) << 16 | static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
          static_cast<uint32_t>((x ^ y) & 0xFF);
@@ -123,6 +140,17 @@ class HostPictureTest : public ::testing::Test {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&Shot), 1);
     XSync(Dpy, False);
   }
+  // The whole screen's Pixel picture scaled down to fit Width x Height, as a
+  // picture function like Pixel.
+  template <typename TPixel>
+  std::function<uint32_t(int, int)> Miniature(TPixel Pixel, int Width, int Height) {
+    TBitmap whole(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) whole.ScanLine(y)[x] = Pixel(x, y);
+    auto small = std::make_shared<TBitmap>(Width, Height);
+    DrawShrunk(*small, FitInside(W, H, Width, Height), whole);
+    return [small](int x, int y) { return small->ScanLine(y)[x]; };
+  }
   // Pixels of a Width x Height picture that are not Want(x + DX, y + DY).
   template <typename TWant>
   int Wrong(const std::vector<uint32_t>& Picture, int Width, int Height, TWant Want, int DX,
@@ -140,26 +168,36 @@ class HostPictureTest : public ::testing::Test {
   Pixmap Shot = None;
 };
 
-TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
+TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootInAPreviewThenBlack) {
   std::vector<uint32_t> px(400 * 300, 0xDEADBEEF);
   int32_t w = 0, h = 0;
 
-  // A preview with XScreenSaver's screenshot: the part of it under the window.
+  // A preview with XScreenSaver's screenshot: all of it, in little.
   Window preview = MakeWindow(100, 50, 400, 300);
   PutScreenshot(preview);
   ASSERT_TRUE(HostWindowSize(Dpy, preview, w, h));
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 300);
+  EXPECT_TRUE(IsPreviewWindow(Dpy, preview));
   ASSERT_TRUE(CaptureHostPicture(Dpy, preview, px.data(), 400, 300, 400));
-  EXPECT_EQ(Wrong(px, 400, 300, ShotPixel, 100, 50), 0);
+  EXPECT_EQ(Wrong(px, 400, 300, Miniature(ShotPixel, 400, 300), 0, 0), 0);
 
-  // Without one: the root's image under it.
+  // Without one: the whole root's image.
   Window bare = MakeWindow(30, 40, 400, 300);
   ASSERT_TRUE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400));
-  EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 30, 40), 0);
+  EXPECT_EQ(Wrong(px, 400, 300, Miniature(RootPixel, 400, 300), 0, 0), 0);
+  // On XWayland, whose root shows nothing, the root is no source.
+  EXPECT_FALSE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400, false));
+  // Once the preview is on the screen, the root's image holds its own last
+  // picture: no picture of the desktop.
+  XMapWindow(Dpy, bare);
+  XSync(Dpy, False);
+  EXPECT_FALSE(CaptureHostPicture(Dpy, bare, px.data(), 400, 300, 400));
+  XUnmapWindow(Dpy, bare);
 
   // A window over the whole screen would only show itself: black.
   Window cover = MakeWindow(0, 0, W, H);
+  EXPECT_FALSE(IsPreviewWindow(Dpy, cover));
   std::vector<uint32_t> whole(static_cast<size_t>(W) * H, 0xDEADBEEF);
   EXPECT_FALSE(CaptureHostPicture(Dpy, cover, whole.data(), W, H, W));
   EXPECT_EQ(Wrong(
@@ -170,14 +208,17 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootUnderAPreviewThenBlack) {
   ASSERT_TRUE(CaptureHostPicture(Dpy, cover, whole.data(), W, H, W));
   EXPECT_EQ(Wrong(whole, W, H, ShotPixel, 0, 0), 0);
 
-  // The root itself shows the desktop.
+  // The root itself shows the desktop, as it is, but on XWayland, whose root
+  // shows nothing.
+  EXPECT_FALSE(IsPreviewWindow(Dpy, DefaultRootWindow(Dpy)));
   ASSERT_TRUE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400));
   EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 0, 0), 0);
+  EXPECT_FALSE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400, false));
 }
 
-// A screenshot over all of the window (the whole screen's, or the part under
-// a preview) becomes the bitmap's own pixels; any other picture is left to
-// CaptureHostPicture, the bitmap untouched.
+// A screenshot over all of a saver's window becomes the bitmap's own pixels;
+// any other picture (a preview's miniature, a shot smaller than the window)
+// is left to CaptureHostPicture, the bitmap untouched.
 TEST_F(HostPictureTest, AScreenshotOverTheWholeWindowIsTakenStraightIntoTheBitmap) {
   Window cover = MakeWindow(0, 0, W, H);
   TBitmap b(W, H);
@@ -188,34 +229,32 @@ TEST_F(HostPictureTest, AScreenshotOverTheWholeWindowIsTakenStraightIntoTheBitma
   for (int y = 0; y < H; ++y) got.insert(got.end(), b.ScanLine(y), b.ScanLine(y) + W);
   EXPECT_EQ(Wrong(got, W, H, ShotPixel, 0, 0), 0);
 
-  Window preview = MakeWindow(100, 50, 400, 300);
-  PutScreenshot(preview);
-  TBitmap part(400, 300);
-  ASSERT_TRUE(CaptureHostShotShared(Dpy, preview, part));
-  got.clear();
-  for (int y = 0; y < 300; ++y) got.insert(got.end(), part.ScanLine(y), part.ScanLine(y) + 400);
-  EXPECT_EQ(Wrong(got, 400, 300, ShotPixel, 100, 50), 0) << "the part under the preview";
-
-  // A window larger than the shot shows it centred, with black around it.
-  Window large = MakeWindow(0, 0, W + 40, H + 20);
-  PutScreenshot(large);
-  TBitmap kept(W + 40, H + 20);
-  kept.Canvas().Brush.Color = clRed;
-  kept.Canvas().FillRect(Rect(0, 0, W + 40, H + 20));
-  EXPECT_FALSE(CaptureHostShotShared(Dpy, large, kept));
-  EXPECT_EQ(kept.Canvas().Pixels(0, 0), clRed);
+  struct TCase {
+    const char* What;
+    int X, Y, Width, Height;
+  };
+  for (const TCase& c : {TCase{"a preview", 100, 50, 400, 300},
+                         TCase{"a window larger than the shot", 0, 0, W + 40, H + 20}}) {
+    Window w = MakeWindow(c.X, c.Y, c.Width, c.Height);
+    PutScreenshot(w);
+    TBitmap kept(c.Width, c.Height);
+    kept.Canvas().Brush.Color = clRed;
+    kept.Canvas().FillRect(Rect(0, 0, c.Width, c.Height));
+    EXPECT_FALSE(CaptureHostShotShared(Dpy, w, kept)) << c.What;
+    EXPECT_EQ(kept.Canvas().Pixels(0, 0), clRed) << c.What;
+  }
 }
 
 TEST_F(HostPictureTest, AWindowOrScreenshotGoneReadsAsNoPicture) {
   Window w = MakeWindow(10, 10, 200, 100);
   PutScreenshot(w);
-  // The screenshot freed by its host: the root under the window instead.
+  // The screenshot freed by its host: the root instead.
   XFreePixmap(Dpy, Shot);
   Shot = None;
   XSync(Dpy, False);
   std::vector<uint32_t> px(200 * 100, 0xDEADBEEF);
   ASSERT_TRUE(CaptureHostPicture(Dpy, w, px.data(), 200, 100, 200));
-  EXPECT_EQ(Wrong(px, 200, 100, RootPixel, 10, 10), 0);
+  EXPECT_EQ(Wrong(px, 200, 100, Miniature(RootPixel, 200, 100), 0, 0), 0);
   // The window gone: no size, no picture, and the process lives on.
   XDestroyWindow(Dpy, w);
   Windows.clear();

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int W = 320, H = 240;
 
 // A 5-6-5 pixel and the 0x00RRGGBB word it stands for (each channel scaled
 // to 8 bits, rounded).
@@ -110,26 +110,26 @@ class LowDepthScreenTest : public ::testing::Test {
 
 TEST_F(LowDepthScreenTest, CopyScalesEachChannelToEightBits) {
   // The pattern is the root window's background, kept by this connection.
-  PaintRootPattern(Dpy, kW, kH, 16, Pixel565);
+  PaintRootPattern(Dpy, W, H, 16, Pixel565);
 
-  std::vector<uint32_t> buf(kW * kH);
-  ASSERT_TRUE(CaptureRootRect(Dpy, PrimaryScreenRect(Dpy), buf.data(), kW));
+  std::vector<uint32_t> buf(W * H);
+  ASSERT_TRUE(CaptureRootRect(Dpy, PrimaryScreenRect(Dpy), buf.data(), W));
   int wrong = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) wrong += buf[y * kW + x] != Word(Pixel565(x, y));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) wrong += buf[y * W + x] != Word(Pixel565(x, y));
   EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
-  ASSERT_TRUE(Win.Create("PgSaver", TScreenRect{0, 0, kW, kH}));
+  ASSERT_TRUE(Win.Create("PgSaver", TScreenRect{0, 0, W, H}));
   Win.Show();
-  std::vector<uint32_t> px(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) px[y * kW + x] = Word(Pixel565(x, y));
+  std::vector<uint32_t> px(W * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) px[y * W + x] = Word(Pixel565(x, y));
   // Twice: the second present reuses what the first one set up.
   for (int i = 0; i < 2; ++i) {
-    const TRect all = Rect(0, 0, kW, kH);
-    Win.PresentPixels(px.data(), kW, kH, kW, {&all, 1});
+    const TRect all = Rect(0, 0, W, H);
+    Win.PresentPixels(px.data(), W, H, W, {&all, 1});
     SDL_Event e;
     for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
       while (SDL_PollEvent(&e) != 0) {
@@ -137,11 +137,11 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
       SDL_WaitEventTimeout(nullptr, 20);
     }
   }
-  XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, AllPlanes, ZPixmap);
+  XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, W, H, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
   int wrong = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
   XDestroyImage(img);
   EXPECT_EQ(wrong, 0);
 }
@@ -149,16 +149,16 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
 // As a hack: the host's 16-bit window lends no pixels and is drawn in its
 // own format, and XScreenSaver's screenshot on it is read as words.
 TEST_F(LowDepthScreenTest, HostWindowAndItsScreenshotAreConverted) {
-  const Window w = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, kW, kH, 0, 0, 0);
-  Pixmap shot = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), kW, kH, 16);
+  const Window w = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, W, H, 0, 0, 0);
+  Pixmap shot = XCreatePixmap(Dpy, DefaultRootWindow(Dpy), W, H, 16);
   {
     XImage* img = XCreateImage(Dpy, DefaultVisual(Dpy, DefaultScreen(Dpy)), 16, ZPixmap, 0, nullptr,
-                               kW, kH, 16, 0);
-    img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * kH));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) XPutPixel(img, x, y, Pixel565(x, y));
+                               W, H, 16, 0);
+    img->data = static_cast<char*>(malloc(static_cast<size_t>(img->bytes_per_line) * H));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) XPutPixel(img, x, y, Pixel565(x, y));
     GC gc = XCreateGC(Dpy, shot, 0, nullptr);
-    XPutImage(Dpy, shot, gc, img, 0, 0, 0, 0, kW, kH);
+    XPutImage(Dpy, shot, gc, img, 0, 0, 0, 0, W, H);
     XFreeGC(Dpy, gc);
     XDestroyImage(img);
   }
@@ -167,12 +167,12 @@ TEST_F(LowDepthScreenTest, HostWindowAndItsScreenshotAreConverted) {
   XMapWindow(Dpy, w);
   XSync(Dpy, False);
 
-  TBitmap picture(kW, kH);
-  ASSERT_TRUE(CaptureHostPicture(Dpy, w, picture.ScanLine(0), kW, kH,
-                                 static_cast<size_t>(picture.Stride())));
+  TBitmap picture(W, H);
+  ASSERT_TRUE(
+      CaptureHostPicture(Dpy, w, picture.ScanLine(0), W, H, static_cast<size_t>(picture.Stride())));
   int wrong = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) wrong += picture.ScanLine(y)[x] != Word(Pixel565(x, y));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) wrong += picture.ScanLine(y)[x] != Word(Pixel565(x, y));
   EXPECT_EQ(wrong, 0) << "the screenshot as words";
 
   {
@@ -181,14 +181,14 @@ TEST_F(LowDepthScreenTest, HostWindowAndItsScreenshotAreConverted) {
     ASSERT_TRUE(host.Open(error)) << error;
     TPixelBuffer lent;
     EXPECT_FALSE(host.FramePixels(lent)) << "no pixels in the core's layout to lend";
-    const TRect all = Rect(0, 0, kW, kH);
+    const TRect all = Rect(0, 0, W, H);
     host.PresentRects(picture, {&all, 1});
   }
-  XImage* img = XGetImage(Dpy, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
+  XImage* img = XGetImage(Dpy, w, 0, 0, W, H, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
   wrong = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) wrong += XGetPixel(img, x, y) != Pixel565(x, y);
   XDestroyImage(img);
   EXPECT_EQ(wrong, 0) << "the words back in the screen's format";
   XFreePixmap(Dpy, shot);
