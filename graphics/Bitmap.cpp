@@ -9,8 +9,10 @@
 
 namespace {
 
+// The release of the pixels Reallocate makes; the bitmap holds them as a raw
+// pointer with its release, as it holds pixels handed over with Adopt.
 void FreeBlock(uint32_t* Pixels) {
-  std::free(Pixels);
+  std::free(Pixels);  // NOLINT(cppcoreguidelines-owning-memory)
 }
 
 }  // namespace
@@ -27,6 +29,8 @@ void TBitmap::Reallocate(int32_t Width, int32_t Height) {
   // allocator knows it, so a large bitmap costs no pass before it is drawn in.
   uint32_t* pixels = nullptr;
   if (n > 0) {
+    // Freed by FreeBlock, through FRelease.
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
     pixels = static_cast<uint32_t*>(std::calloc(n, sizeof(uint32_t)));
     if (pixels == nullptr) throw std::bad_alloc();
   }

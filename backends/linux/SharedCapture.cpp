@@ -23,7 +23,9 @@ void ReleaseShared(uint32_t* Pixels) {
 
 // The image's own pieces go, its pixels stay mapped (for whoever holds them).
 void DropImage(XImage* Image) {
-  delete static_cast<XShmSegmentInfo*>(static_cast<void*>(Image->obdata));
+  // GetSharedImage made the segment's record and left it in the image.
+  std::unique_ptr<XShmSegmentInfo>(static_cast<XShmSegmentInfo*>(static_cast<void*>(Image->obdata)))
+      .reset();
   Image->obdata = nullptr;
   Image->data = nullptr;
   XDestroyImage(Image);
