@@ -259,17 +259,21 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf(
       "\nsummary (mean microseconds, run alternately; with repetitions their median; goals: "
-      "frame copy within 1.2x of memcpy, sprites within 2x of one read+write)\n");
+      "frame copy within 1.2x of memcpy, sprites within 2x of one read+write, a dirty frame of "
+      "200 sprites within 1.2x of memcpy)\n");
+  struct TLine {
+    const char *Name, *After;  // the benchmark, and its arguments after the size's
+    const char *Ours, *Baseline;
+  };
+  static constexpr TLine kLines[] = {{"BM_FrameCopy", "", "frame copy", "memcpy"},
+                                     {"BM_DrawSprites", "", "200 sprites", "read+write"},
+                                     {"BM_ComposeFrame", "/200", "dirty frame", "memcpy"}};
   for (int64_t i = 0; i < 2; ++i) {
-    for (const char* b : {"BM_FrameCopy", "BM_DrawSprites"}) {
-      char key[64];
-      std::snprintf(key, sizeof key, "%s/%lld", b, static_cast<long long>(i));
-      auto it = reporter.Results.find(key);
+    for (const TLine& l : kLines) {
+      auto it = reporter.Results.find(std::string(l.Name) + "/" + std::to_string(i) + l.After);
       if (it == reporter.Results.end()) continue;
-      const bool copy = b[3] == 'F';
-      std::printf("  %dx%d  %-20s %8.1f  %-12s %8.1f  ratio %.2f\n", Sizes[i].W, Sizes[i].H,
-                  copy ? "frame copy" : "200 sprites", it->second.Ours,
-                  copy ? "memcpy" : "read+write", it->second.Baseline, it->second.Ratio);
+      std::printf("  %dx%d  %-20s %8.1f  %-12s %8.1f  ratio %.2f\n", Sizes[i].W, Sizes[i].H, l.Ours,
+                  it->second.Ours, l.Baseline, it->second.Baseline, it->second.Ratio);
     }
   }
   return 0;

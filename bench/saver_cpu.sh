@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# CPU cost of the running saver, process plus X server, against decayscreen (a
-# hack that also plays on a copy of the desktop): each program alone under its
-# own private Xvfb at the screen size (24-bit), 50 ms frames, CPU seconds
-# (utime + stime from /proc/PID/stat) per wall second over one interval after
-# a warm-up, for the program and the X server alike. Programs: the saver with
-# dirty frames, the saver with PELGRIM_FULL_FRAMES=1, and decayscreen with a
-# 50 ms delay. Each repetition runs all three in turn, so that a busy
-# machine's drift hits them alike; the tables give the minimum and the median
-# over the repetitions, the ratios of the totals, and the saver's own
-# stopwatch: its share of time spent presenting and the cost of a frame's own
-# work.
+# CPU cost of the running saver, process plus X server, against its floor and
+# against decayscreen (a hack that also plays on a copy of the desktop): each
+# program alone under its own private Xvfb at the screen size (24-bit), 50 ms
+# frames, CPU seconds (the scheduler's run time of every thread) per wall second
+# over one interval after a warm-up, for the program and the X server alike.
+# Programs: the saver with dirty frames, the saver with PELGRIM_FULL_FRAMES=1,
+# the floor (bench/FloorClient.cpp: a bare Xlib client making the same
+# visible change, a dozen moving sprites through X shared memory) and
+# decayscreen with a 50 ms delay. Each repetition runs all four in turn, so
+# that a busy machine's drift hits them alike; the tables give the minimum
+# and the median over the repetitions, the ratios of the totals, and the
+# saver's own stopwatch: its share of time spent presenting and the cost of
+# a frame's own work.
 #
 #   bench/saver_cpu.sh [-r REPS] [-w WARMUP_S] [-m MEASURE_S] [-c CPUS] [-s WxH]... [-x ARGS]
+#                      [-b BUILD_DIR] [-n]
 #     -r  repetitions (5)            -w  warm-up seconds (3)
-#     -m  measured seconds (20: the kernel counts in 10 ms ticks, so this
-#         resolves 0.0005 CPU seconds per second)
+#     -m  measured seconds (20)
 #     -s  screen size, repeatable (1920x1080 and 3840x2160)
 #     -c  "A,B": the program on CPU A and its X server on CPU B, by taskset;
 #         "none" leaves both to the scheduler (default: the last two CPUs)
 #     -x  extra arguments for decayscreen (e.g. "--mode melt"; default its own)
+#     -b  the build folder whose saver is measured (build/; the floor client
+#         always comes from build/)
+#     -n  without decayscreen
 #
 # Builds first (scripts/build.sh) unless PG_NO_BUILD=1. The saver measured is
 # bench/SaverCpu.cpp's build, the real saver with a stopwatch around the
@@ -26,9 +31,10 @@
 # frames) and instance guard are its own.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/bench/xbench.sh"
 
-reps=5 warmup=3 measure=20 cpus=auto decay_args=() sizes=()
-while getopts "r:w:m:c:s:x:h" opt; do
+reps=5 warmup=3 measure=20 cpus=auto decay_args=() sizes=() build="$ROOT/build" kinds=(dirty full floor decay)
+while getopts "r:w:m:c:s:x:b:nh" opt; do
   case $opt in
     r) reps=$OPTARG ;;
     w) warmup=$OPTARG ;;
@@ -36,13 +42,13 @@ while getopts "r:w:m:c:s:x:h" opt; do
     c) cpus=$OPTARG ;;
     s) sizes+=("$OPTARG") ;;
     x) read -r -a decay_args <<<"$OPTARG" ;;
+    b) build=$(cd "$OPTARG" && pwd) ;;
+    n) kinds=(dirty full floor) ;;
     *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(1920x1080 3840x2160)
-for s in "${sizes[@]}"; do
-  [[ $s =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "bad size '$s' (want WxH)" >&2; exit 2; }
-done
+check_sizes "${sizes[@]}"
 [[ $reps =~ ^[1-9][0-9]*$ ]] || { echo "bad repetition count '$reps'" >&2; exit 2; }
 for v in "$warmup" "$measure"; do
   [[ $v =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "bad number of seconds '$v'" >&2; exit 2; }
@@ -66,7 +72,7 @@ fi
 # The yardstick: decayscreen, from Debian 12's xscreensaver-data-extra.
 decay=/usr/libexec/xscreensaver/decayscreen
 decay_pkg=xscreensaver-data-extra
-if [[ ! -x $decay ]]; then
+if [[ ! -x $decay && " ${kinds[*]} " == *" decay "* ]]; then
   if [[ $(id -u) -eq 0 ]]; then
     echo "Installing $decay_pkg for $decay"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$decay_pkg" \
@@ -79,20 +85,16 @@ if [[ ! -x $decay ]]; then
 fi
 
 [[ -n ${PG_NO_BUILD:-} ]] || PG_NO_ASAN=1 PG_NO_WIN32=1 "$ROOT/scripts/build.sh" >/dev/null
-bin="$ROOT/build/bench/pelgrim-saver-cpu"
-[[ -x $bin ]] || { echo "missing $bin" >&2; exit 1; }
+bin="$build/bench/pelgrim-saver-cpu"
+floor="$ROOT/build/bench/pelgrim-floor"
+for b in "$bin" "$floor"; do
+  [[ -x $b ]] || { echo "missing $b" >&2; exit 1; }
+done
 command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
 chmod 700 "$work"
 cp "$bin" "$work/pelgrim-saver-cpu"
-tick=$(getconf CLK_TCK)
-xvfb='' prog=''
-stop() {  # PID: ends it, if it still runs, and reaps it
-  [[ -n $1 ]] || return 0
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
 cleanup() {
   stop "$prog"
   stop "$xvfb"
@@ -100,60 +102,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# utime + stime of PID in clock ticks; the name field may hold spaces.
-cpu_ticks() {
-  local line rest
-  read -r line <"/proc/$1/stat" || return 1
-  rest=${line##*) }
-  # shellcheck disable=SC2086
-  set -- $rest
-  echo $((${12} + ${13}))
-}
-
-# start_xvfb SIZE DIR: a private X server into $xvfb, its display number into
-# $n. Private: only clients with its cookie (DIR/xauth) may connect, so that
-# no program of other work on the machine, aimed at a display of its own that
-# has gone, reaches this one with input or requests (its log counts the
-# connections refused). The number is picked at random far above the usual
-# ones, and again while it is taken.
-start_xvfb() {
-  local size=$1 dir=$2 cookie
-  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-  for _ in $(seq 20); do
-    n=$((300 + RANDOM % 600))
-    rm -f "$dir/display"
-    : >"$dir/xauth"
-    xauth -q -f "$dir/xauth" add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
-    "${pin_x[@]}" Xvfb ":$n" -displayfd 3 -auth "$dir/xauth" -audit 4 -screen 0 "${size}x24" \
-      -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-      [[ -s $dir/display ]] && return 0
-      kill -0 "$xvfb" 2>/dev/null || break
-      sleep 0.1
-    done
-    stop "$xvfb"
-    xvfb=
-  done
-  echo "Xvfb did not start at $size:" >&2
-  cat "$dir/xvfb.log" >&2
-  return 1
-}
-
-# sample: the wall clock and the CPU ticks of $prog and $xvfb now, into
+# sample: the wall clock and the CPU time of $prog and $xvfb now, into
 # S_T, S_P and S_X; fails when either has ended.
 sample() {
   S_T=$EPOCHREALTIME
-  S_P=$(cpu_ticks "$prog") && S_X=$(cpu_ticks "$xvfb")
+  S_P=$(cpu_ns "$prog") && S_X=$(cpu_ns "$xvfb")
 }
 
 # run_one KIND SIZE: one measurement into R_LINE: process and X server CPU
 # seconds per wall second, and for the saver its own figures after them
 # (frames/s, present share %, present ms/frame, frame ms/frame).
 run_one() {
-  local kind=$1 size=$2 dir n t0 p0 x0 extra='' refused
+  local kind=$1 size=$2 dir n t0 p0 x0 extra=''
   dir=$(mktemp -d "$work/run.XXXXXX")
-  start_xvfb "$size" "$dir" || return 1
+  start_xvfb "$size" "$dir" "${pin_x[@]}" || return 1
   case $kind in
     dirty | full)
       # It runs a little longer than the interval measured here, then ends
@@ -162,6 +124,10 @@ run_one() {
         PELGRIM_FULL_FRAMES="$([[ $kind == full ]] && echo 1 || echo 0)" \
         "${pin_prog[@]}" "$work/pelgrim-saver-cpu" "$warmup" \
         "$(awk -v m="$measure" 'BEGIN{print m + 1.5}')" >"$dir/out" 2>"$dir/err" &
+      ;;
+    floor)
+      env DISPLAY=":$n" XAUTHORITY="$dir/xauth" "${pin_prog[@]}" "$floor" 50 \
+        >"$dir/out" 2>"$dir/err" &
       ;;
     decay)
       env DISPLAY=":$n" XAUTHORITY="$dir/xauth" HOME="$dir" XENVIRONMENT=/dev/null \
@@ -183,7 +149,7 @@ run_one() {
     cat "$dir/err" >&2
     return 1
   fi
-  if [[ $kind == decay ]]; then
+  if [[ $kind == decay || $kind == floor ]]; then
     stop "$prog"
   else
     if ! wait "$prog"; then
@@ -199,21 +165,14 @@ run_one() {
   prog=
   stop "$xvfb"
   xvfb=
-  refused=$(grep -c rejected "$dir/xvfb.log" || true)
-  [[ $refused -eq 0 ]] || echo "  ($refused connections from strangers refused by the X server)" >&2
+  note_refused "$dir"
   rm -rf "$dir"
   R_LINE=$(awk -v p="$((S_P - p0))" -v x="$((S_X - x0))" -v t0="$t0" -v t1="$S_T" \
-    -v hz="$tick" -v e="$extra" 'BEGIN{w = t1 - t0; printf "%.5f %.5f %s", p / hz / w, x / hz / w, e}')
-}
-
-# min and median of numbers, one a line
-min_med() {
-  sort -g | awk '{v[NR]=$1} END{m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; print v[1], m}'
+    -v e="$extra" 'BEGIN{w = t1 - t0; printf "%.5f %.5f %s", p / 1e9 / w, x / 1e9 / w, e}')
 }
 
 declare -A results
-kinds=(dirty full decay)
-echo "Measuring ${#sizes[@]} size(s) x 3 programs x $reps runs of ${warmup} s + ${measure} s;" \
+echo "Measuring ${#sizes[@]} size(s) x ${#kinds[@]} programs x $reps runs of ${warmup} s + ${measure} s;" \
   "$pinning"
 for size in "${sizes[@]}"; do
   for r in $(seq "$reps"); do
@@ -235,6 +194,7 @@ name() {
   case $1 in
     dirty) echo "pelgrim-saver /S" ;;
     full) echo "  PELGRIM_FULL_FRAMES=1" ;;
+    floor) echo "floor (bare Xlib+XShm)" ;;
     decay) echo "decayscreen 50 ms" ;;
   esac
 }
@@ -245,26 +205,37 @@ printf '%-10s %-24s %-19s %-19s %-19s\n' size program process "X server" total
 for size in "${sizes[@]}"; do
   for kind in "${kinds[@]}"; do
     printf '%-10s %-24s %-19s %-19s %-19s\n' "$size" "$(name "$kind")" \
-      "$(column "$size" "$kind" 1 | awk '{printf "%.4f / %.4f", $1, $2}')" \
-      "$(column "$size" "$kind" 2 | awk '{printf "%.4f / %.4f", $1, $2}')" \
-      "$(total "$size" "$kind" | awk '{printf "%.4f / %.4f", $1, $2}')"
+      "$(column "$size" "$kind" 1 | awk '{printf "%.5f / %.5f", $1, $2}')" \
+      "$(column "$size" "$kind" 2 | awk '{printf "%.5f / %.5f", $1, $2}')" \
+      "$(total "$size" "$kind" | awk '{printf "%.5f / %.5f", $1, $2}')"
   done
 done
 
 echo
 echo "Ratios of the totals (of the minima / of the medians)"
-printf '%-10s %-34s %-19s\n' size "ours (dirty) / decayscreen" "full / dirty"
+# ratio A_MIN B_MIN A_MED B_MED GOAL: "a / b" of the minima and the medians,
+# and whether the medians' ratio meets GOAL (none: no verdict)
+ratio() {
+  awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v g="${5:-}" 'BEGIN{
+    if (b <= 0 || d <= 0) { print "- (no measurable CPU)"; exit }
+    v = g == "" ? "" : (c / d <= g) ? "(goal " g ": met)" : "(goal " g ": missed)"
+    printf "%.2f / %.2f %s", a / b, c / d, v}'
+}
+has() { [[ " ${kinds[*]} " == *" $1 "* ]]; }
+printf '%-10s %-30s %-34s %-19s\n' size "ours (dirty) / floor" "ours (dirty) / decayscreen" \
+  "full / dirty"
 for size in "${sizes[@]}"; do
   read -r dmin dmed < <(total "$size" dirty)
   read -r fmin fmed < <(total "$size" full)
-  read -r cmin cmed < <(total "$size" decay)
-  ours=$(awk -v a="$dmin" -v b="$cmin" -v c="$dmed" -v d="$cmed" 'BEGIN{
-    if (b <= 0 || d <= 0) { print "- (decayscreen used no measurable CPU)"; exit }
-    printf "%.2f / %.2f %s", a / b, c / d, (c / d <= 1.5) ? "(goal 1.5: met)" : "(goal 1.5: missed)"}')
-  full=$(awk -v a="$fmin" -v b="$dmin" -v c="$fmed" -v d="$dmed" 'BEGIN{
-    if (b <= 0 || d <= 0) { print "-"; exit }
-    printf "%.2f / %.2f", a / b, c / d}')
-  printf '%-10s %-34s %-19s\n' "$size" "$ours" "$full"
+  read -r lmin lmed < <(total "$size" floor)
+  floor_r=$(ratio "$dmin" "$lmin" "$dmed" "$lmed" 1.10)
+  decay_r=-
+  if has decay; then
+    read -r cmin cmed < <(total "$size" decay)
+    decay_r=$(ratio "$dmin" "$cmin" "$dmed" "$cmed" 1.5)
+  fi
+  printf '%-10s %-30s %-34s %-19s\n' "$size" "$floor_r" "$decay_r" \
+    "$(ratio "$fmin" "$dmin" "$fmed" "$dmed")"
 done
 
 echo

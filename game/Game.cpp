@@ -24,13 +24,17 @@ int32_t TGame::Random(int32_t N) {
   return FRandom->Next(N);
 }
 
-void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale) {
+void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale,
+                      std::unique_ptr<TBitmap> Back) {
   Background = Desktop ? std::move(Desktop) : std::make_unique<TBitmap>();
   Scale = std::max(AScale, 1);
   const int32_t w = Background->Width(), h = Background->Height();
   ScreenW = w / Scale;
   ScreenH = h / Scale;
-  BackBuffer = std::make_unique<TBitmap>(w, h);
+  if (Back && Back->Width() == w && Back->Height() == h)
+    BackBuffer = std::move(Back);
+  else
+    BackBuffer = std::make_unique<TBitmap>(w, h);
   RestoreBackBuffer();
   // The frame's bookkeeping is in screen pixels, as the restore and the
   // present work.
@@ -40,6 +44,15 @@ void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale) {
 
 void TGame::RestoreBackBuffer() {
   BackBuffer->Canvas().Draw(0, 0, *Background);
+}
+
+void TGame::RestoreSprites() {
+  // Sprites drawn since the last frame's bookkeeping (a tick of its own) are
+  // restored with the last frame's.
+  LastDrawn.Add(Drawn);
+  Drawn.Clear();
+  TCanvas& back = BackBuffer->Canvas();
+  for (const TRect& r : LastDrawn.Rects()) back.CopyRect(r, Background->Canvas(), r);
 }
 
 bool TGame::Start(uint64_t Seed) {
@@ -54,15 +67,12 @@ bool OpenWorld(TGame& Game, std::unique_ptr<TBitmap> Desktop, uint64_t Seed, int
 
 const TDirtyRects& TGame::RunFrame(const TKeys& Held) {
   const bool full = FullFrame || !DirtyFrames;
-  // Sprites drawn since the last frame's bookkeeping (a tick of its own) are
-  // restored with the last frame's.
-  LastDrawn.Add(Drawn);
-  Drawn.Clear();
   if (full) {
+    LastDrawn.Add(Drawn);
+    Drawn.Clear();
     RestoreBackBuffer();
   } else {
-    TCanvas& back = BackBuffer->Canvas();
-    for (const TRect& r : LastDrawn.Rects()) back.CopyRect(r, Background->Canvas(), r);
+    RestoreSprites();
   }
   Keys = Held;
   if (std::find(Keys.begin(), Keys.end(), true) != Keys.end()) ManualTicks = 2000;

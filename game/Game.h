@@ -63,8 +63,7 @@ class TGame {
   // frame's sprites were drawn, and what this frame changed.
   TDirtyRects Drawn, LastDrawn, Changed;
   // The next frame restores and gives back the whole screen: set for a new
-  // screen, and by the saver when its window was activated, exposed or
-  // resized.
+  // screen, and by the saver when its window was exposed or resized.
   bool FullFrame = true;
   // False: every frame restores and gives back the whole screen, as a check
   // of the dirty frames or a fallback.
@@ -81,12 +80,19 @@ class TGame {
   // moments (its creation and its first paint); OpenWorld does both.
   // SetScreen: Desktop becomes Background, BackBuffer a bitmap of its size
   // showing it, and ScreenW and ScreenH that size divided by AScale (1 or
-  // more; less counts as 1), rounded down: the world of the game.
-  void SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale = 1);
+  // more; less counts as 1), rounded down: the world of the game. BackBuffer
+  // is Back, where the caller has one of the desktop's size to compose in (a
+  // window's own pixels, attached), else a new one.
+  void SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale = 1,
+                 std::unique_ptr<TBitmap> Back = nullptr);
   // Start: seeds the generator, then LoadSheets; false as LoadSheets.
   bool Start(uint64_t Seed);
   // Background over the whole of BackBuffer.
   void RestoreBackBuffer();
+  // Background over every place a sprite was drawn since the last restore:
+  // BackBuffer then shows Background, pixel for pixel, as after
+  // RestoreBackBuffer, and the frames' bookkeeping stays right.
+  void RestoreSprites();
 
   // One frame around the tick, as the saver runs it: Background restored
   // into BackBuffer, Held as this frame's Keys (any held flag sets

@@ -114,16 +114,20 @@ class TCanvas {
 // is then composed in directly). Not copyable: it owns its canvas, which refers back to it.
 class TBitmap {
  public:
+  // Frees pixels handed over with Adopt.
+  using TPixelRelease = void (*)(uint32_t* Pixels);
+
   TBitmap() = default;
   TBitmap(int32_t Width, int32_t Height) { SetSize(Width, Height); }
+  ~TBitmap() { Release(); }
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
-  ~TBitmap() = default;
 
   int32_t Width() const { return FWidth; }
   int32_t Height() const { return FHeight; }
   // Resizing keeps the pixels of the overlap; new pixels are black. Negative sizes are 0.
-  // An attached bitmap gets pixels of its own.
+  // An attached bitmap gets pixels of its own. Fresh memory comes black from the system, so
+  // a new large bitmap costs no pass over its pixels until they are written.
   void SetWidth(int32_t Width) { SetSize(Width, FHeight); }
   void SetHeight(int32_t Height) { SetSize(FWidth, Height); }
   void SetSize(int32_t Width, int32_t Height);
@@ -134,7 +138,7 @@ class TBitmap {
   // Row Y (0 = top); Y must lie in 0 .. Height - 1.
   uint32_t* ScanLine(int32_t Y) { return FData + static_cast<size_t>(Y) * FStride; }
   const uint32_t* ScanLine(int32_t Y) const { return FData + static_cast<size_t>(Y) * FStride; }
-  // Words from one row to the next: Width() for pixels of its own.
+  // Words from one row to the next: Width() for pixels it made itself.
   int32_t Stride() const { return FStride; }
 
   // Uses Width x Height words at Pixels, rows Stride words apart (Stride >= Width), as its
@@ -145,6 +149,12 @@ class TBitmap {
   // its own already.
   void Detach();
   bool Attached() const { return FAttached; }
+  // Takes Width x Height words at Pixels, rows Stride words apart (Stride >= Width), as its
+  // own pixels from now on, to be freed by Release when it lets go of them (resized,
+  // destroyed, given other pixels): pixels a backend made, such as a capture of the screen
+  // in memory it shares with the display. What they hold is kept.
+  void Adopt(uint32_t* Pixels, int32_t Width, int32_t Height, int32_t Stride,
+             TPixelRelease Release);
 
   // Takes over Other's size and pixels, leaving Other empty; the canvases stay with their
   // bitmaps.
@@ -156,8 +166,16 @@ class TBitmap {
   int32_t FStride = 0;
   uint32_t* FData = nullptr;
   bool FAttached = false;
-  std::vector<uint32_t> FPixels;
+  // Its own pixels (FData unless attached) and how they are freed.
+  uint32_t* FOwned = nullptr;
+  TPixelRelease FRelease = nullptr;
   TCanvas FCanvas{*this};
+
+  // Frees its own pixels.
+  void Release();
+  // Width x Height words of its own in place of what it had, the overlap with the old
+  // pixels copied and the rest black.
+  void Reallocate(int32_t Width, int32_t Height);
 };
 
 // dest = (dest AND Mask) OR Image in one pass, Mask and Image of the same size with their

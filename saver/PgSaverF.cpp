@@ -52,6 +52,10 @@ bool TPgSaver::Open(std::string& Error) {
 
 void TPgSaver::Loaded() {
   Pad = dynamic_cast<TGameInput*>(FindComponent("Pad"));
+  // The window is made where FormCreate places it, at the screen's size: one
+  // made at the design size and then grown would be built twice.
+  TRect r;
+  if (Services().Desktop->ScreenRect(r)) SetBounds(0, 0, r.Width(), r.Height());
 }
 
 TKeys PadKeys(TGameInput& Pad) {
@@ -136,12 +140,25 @@ bool TPgSaver::TakeDesktop() {
   }
   auto desktop = std::make_unique<TBitmap>(w, h);
   s.Desktop->CopyScreen(*desktop);
-  // Asked for each world: a host's window may have grown out of a preview.
-  FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()));
+  SetBounds(0, 0, w, h);
   FGame->DirtyFrames = DirtyFramesWanted();
-  SetBounds(0, 0, FGame->Background->Width(), FGame->Background->Height());
-  UseWindowPixels();
+  // The desktop is restored once, straight into the window's pixels where
+  // they are lent: no back buffer of its own is filled and thrown away.
+  // The scale is asked for each world: a host's window may have grown out of
+  // a preview.
+  FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()),
+                   WindowBackBuffer(w, h));
   return true;
+}
+
+std::unique_ptr<TBitmap> TPgSaver::WindowBackBuffer(int32_t Width, int32_t Height) {
+  TPixelBuffer px;
+  if (!FGame->DirtyFrames || !Window() || !Window()->FramePixels(px) || px.Pixels == nullptr ||
+      px.Width != Width || px.Height != Height)
+    return nullptr;
+  auto back = std::make_unique<TBitmap>();
+  back->Attach(px.Pixels, px.Width, px.Height, px.Stride);
+  return back;
 }
 
 bool TPgSaver::Refit() {
@@ -204,8 +221,10 @@ void TPgSaver::WindowResize() {
 
 void TPgSaver::FormActivate(TObject*) {
   if (!FGame->BackBuffer || !FGame->Background) return;
-  FGame->RestoreBackBuffer();
-  FGame->FullFrame = true;
+  // Background over BackBuffer: only where sprites were drawn do the two
+  // differ. The window still shows what it showed, and the next frame gives
+  // back every place that changed, so it need not show the whole screen.
+  FGame->RestoreSprites();
 }
 
 void TPgSaver::FormPaint(TObject*) {
@@ -222,6 +241,9 @@ void TPgSaver::FormPaint(TObject*) {
     // saver then ends with a message, not with an abort.
     try {
       Present(*FGame->BackBuffer);
+      // The window shows all of BackBuffer now: the first frame gives back
+      // only what it changes.
+      FGame->FullFrame = false;
       FGame->Start(Services().Clock->ClockSeed());
       FrameLoop();
     } catch (const std::bad_alloc&) {

@@ -100,6 +100,9 @@ class TPgSaver : public TForm {
   // Composes the frames straight in the window's own pixels where it lends
   // them at the screen's size, else in BackBuffer's own.
   void UseWindowPixels();
+  // A bitmap attached to the window's own pixels, where the window lends
+  // them at Width x Height and the frames are dirty; else nullptr.
+  std::unique_ptr<TBitmap> WindowBackBuffer(int32_t Width, int32_t Height);
   // Dispatches messages, then sleeps until the next message or the frame's
   // deadline, until Interval milliseconds have passed since Start or Quit is
   // set; dispatches at least once.

@@ -24,8 +24,8 @@ PG_PACKAGE_PACKAGES=(dpkg-dev file)
 # that the program never starts a session bus.
 PG_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3 desktop-file-utils man-db
-  xscreensaver xsecurelock gifsicle fonts-dejavu-core lintian
+  libxtst-dev libxdamage-dev xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+  desktop-file-utils man-db xscreensaver xsecurelock gifsicle fonts-dejavu-core lintian
   libglib2.0-bin sway xwayland grim wtype swayidle weston mate-screensaver dbus-daemon
   dbus-x11
 )

@@ -1,5 +1,7 @@
 #include "backends/linux/DesktopCapture.h"
 
+#include "backends/linux/SharedCapture.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -193,12 +195,18 @@ bool CaptureRootRect(Display* Dpy, const TScreenRect& Rect, uint32_t* Dest, size
 
 bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
                          uint32_t* Dest, size_t StrideWords) {
-  for (int32_t y = 0; y < Rect.H; ++y)
-    std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Rect.W) * 4);
-  if (Dpy == nullptr || Drawable == None || Rect.W <= 0 || Rect.H <= 0) return false;
-  XImage* img = nullptr;
+  // Black, where no image comes; an image that comes covers every pixel.
+  auto black = [&] {
+    for (int32_t y = 0; y < Rect.H; ++y)
+      std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Rect.W) * 4);
+    return false;
+  };
+  if (Dpy == nullptr || Drawable == None || Rect.W <= 0 || Rect.H <= 0) return black();
+  // Through shared memory where the server can, else down the connection.
+  XImage* img = GetSharedImage(Dpy, Drawable, Rect);
+  const bool shared = img != nullptr;
   bool failed = false;
-  {
+  if (!shared) {
     TXErrorTrap trap(Dpy);
     img = XGetImage(Dpy, Drawable, Rect.X, Rect.Y, static_cast<unsigned>(Rect.W),
                     static_cast<unsigned>(Rect.H), AllPlanes, ZPixmap);
@@ -206,7 +214,7 @@ bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect
   }
   if (img == nullptr || failed) {
     if (img != nullptr) XDestroyImage(img);
-    return false;
+    return black();
   }
   // A pixmap has no visual of its own, and Xlib then gives its image no
   // channel masks: its pixels are the screen's.
@@ -218,7 +226,14 @@ bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect
       img->blue_mask = v->blue_mask;
     }
   }
+  // Fresh memory, as a new bitmap's is, is filled faster without a fault per
+  // page on the way.
+  PrefaultPages(
+      Dest, (static_cast<size_t>(Rect.H) - 1) * StrideWords * 4 + static_cast<size_t>(Rect.W) * 4);
   CopyImage(img, Dest, StrideWords);
-  XDestroyImage(img);
+  if (shared)
+    FreeSharedImage(img);
+  else
+    XDestroyImage(img);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backends/linux/SharedCapture.h"
 #include "graphics/Graphics.h"
 #include "graphics/Shrink.h"
 
@@ -101,44 +102,73 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
   return true;
 }
 
+namespace {
+
+// Where the host's window lies on the root, whether it is on the screen, the
+// root's size, and the host's screenshot with its size (None where it left
+// none).
+struct THostView {
+  int X = 0, Y = 0;
+  bool Shown = false;
+  unsigned RootW = 0, RootH = 0;
+  Pixmap Shot = None;
+  unsigned ShotW = 0, ShotH = 0;
+};
+
+// False when the window is gone.
+bool ViewHost(Display* Dpy, unsigned long Window, THostView& V) {
+  const ::Window root = DefaultRootWindow(Dpy);
+  {
+    // The window may go at any moment with its host.
+    TXErrorTrap trap(Dpy);
+    ::Window child = None, r = None;
+    XWindowAttributes a{};
+    V.Shown =
+        Window != root && XGetWindowAttributes(Dpy, Window, &a) != 0 && a.map_state == IsViewable;
+    XTranslateCoordinates(Dpy, Window, root, 0, 0, &V.X, &V.Y, &child);
+    int gx = 0, gy = 0;
+    unsigned border = 0, depth = 0;
+    XGetGeometry(Dpy, root, &r, &gx, &gy, &V.RootW, &V.RootH, &border, &depth);
+    if (trap.Hit()) return false;
+  }
+  {
+    // So may the screenshot, which is its host's.
+    TXErrorTrap trap(Dpy);
+    V.Shot = Screenshot(Dpy, Window);
+    ::Window r = None;
+    int gx = 0, gy = 0;
+    unsigned border = 0, depth = 0;
+    if (V.Shot != None &&
+        (!XGetGeometry(Dpy, V.Shot, &r, &gx, &gy, &V.ShotW, &V.ShotH, &border, &depth) ||
+         trap.Hit()))
+      V.Shot = None;
+  }
+  return true;
+}
+
+bool IsPreview(Display* Dpy, unsigned long Window, int32_t Width, int32_t Height,
+               const THostView& V) {
+  return Window != DefaultRootWindow(Dpy) &&
+         IsPreviewSize(Width, Height, static_cast<int32_t>(V.RootW), static_cast<int32_t>(V.RootH),
+                       MonitorRects(Dpy));
+}
+
+}  // namespace
+
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
                         int32_t Height, size_t StrideWords, bool RootReadable) {
   for (int32_t y = 0; y < Height; ++y)
     std::memset(Dest + static_cast<size_t>(y) * StrideWords, 0, static_cast<size_t>(Width) * 4);
   if (Dpy == nullptr || Width <= 0 || Height <= 0) return false;
   const ::Window root = DefaultRootWindow(Dpy);
-  int x = 0, y = 0;
-  unsigned rootW = 0, rootH = 0;
-  bool shown = false;
-  {
-    // The window may go at any moment with its host.
-    TXErrorTrap trap(Dpy);
-    ::Window child = None, r = None;
-    XWindowAttributes a{};
-    shown =
-        Window != root && XGetWindowAttributes(Dpy, Window, &a) != 0 && a.map_state == IsViewable;
-    XTranslateCoordinates(Dpy, Window, root, 0, 0, &x, &y, &child);
-    int gx = 0, gy = 0;
-    unsigned border = 0, depth = 0;
-    XGetGeometry(Dpy, root, &r, &gx, &gy, &rootW, &rootH, &border, &depth);
-    if (trap.Hit()) return false;
-  }
-  Pixmap shot = None;
-  unsigned shotW = 0, shotH = 0;
-  {
-    // So may the screenshot, which is its host's.
-    TXErrorTrap trap(Dpy);
-    shot = Screenshot(Dpy, Window);
-    ::Window r = None;
-    int gx = 0, gy = 0;
-    unsigned border = 0, depth = 0;
-    if (shot != None &&
-        (!XGetGeometry(Dpy, shot, &r, &gx, &gy, &shotW, &shotH, &border, &depth) || trap.Hit()))
-      shot = None;
-  }
+  THostView v;
+  if (!ViewHost(Dpy, Window, v)) return false;
+  const int32_t x = v.X, y = v.Y;
+  const unsigned rootW = v.RootW, rootH = v.RootH, shotW = v.ShotW, shotH = v.ShotH;
+  const Pixmap shot = v.Shot;
+  const bool shown = v.Shown;
   const TScreenRect win{x, y, Width, Height};
-  if (Window != root && IsPreviewSize(Width, Height, static_cast<int32_t>(rootW),
-                                      static_cast<int32_t>(rootH), MonitorRects(Dpy))) {
+  if (IsPreview(Dpy, Window, Width, Height, v)) {
     if (shot != None && ShrinkWhole(Dpy, shot, static_cast<int32_t>(shotW),
                                     static_cast<int32_t>(shotH), Dest, Width, Height, StrideWords))
       return true;
@@ -162,4 +192,16 @@ bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int3
   const TScreenRect part{left, top, std::min(x + Width, static_cast<int32_t>(rootW)) - left,
                          std::min(y + Height, static_cast<int32_t>(rootH)) - top};
   return CopyPart(Dpy, root, part, left - x, top - y, Dest, StrideWords);
+}
+
+bool CaptureHostShotShared(Display* Dpy, unsigned long Window, TBitmap& Dest) {
+  THostView v;
+  const int32_t w = Dest.Width(), h = Dest.Height();
+  if (Dpy == nullptr || w <= 0 || h <= 0 || !ViewHost(Dpy, Window, v) || v.Shot == None ||
+      IsPreview(Dpy, Window, w, h, v))
+    return false;
+  const TShotPlacement p = PlaceScreenshot(
+      static_cast<int32_t>(v.ShotW), static_cast<int32_t>(v.ShotH), TScreenRect{v.X, v.Y, w, h});
+  const bool fills = p.ToX == 0 && p.ToY == 0 && p.From.W == w && p.From.H == h;
+  return fills && CaptureDrawableShared(Dpy, v.Shot, p.From, Dest);
 }

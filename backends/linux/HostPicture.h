@@ -16,6 +16,8 @@
 
 #include "backends/linux/DesktopCapture.h"
 
+class TBitmap;
+
 // Where a ShotW x ShotH screenshot goes in Window (its size, at its place on
 // the root), by XScreenSaver's rule for its hacks, in each direction apart: a
 // window at least as large as the shot shows all of it, centred; a smaller
@@ -48,3 +50,9 @@ bool HostWindowSize(Display* Dpy, unsigned long Window, int32_t& Width, int32_t&
 // root is no source.
 bool CaptureHostPicture(Display* Dpy, unsigned long Window, uint32_t* Dest, int32_t Width,
                         int32_t Height, size_t StrideWords, bool RootReadable = true);
+
+// The same straight into Dest's pixels (a window of Dest's size, not a
+// preview), where the picture is the screenshot over all of the window, as
+// XScreenSaver's is for a hack on the whole screen, and the server shares
+// memory with this process; false, Dest as it was, otherwise.
+bool CaptureHostShotShared(Display* Dpy, unsigned long Window, TBitmap& Dest);

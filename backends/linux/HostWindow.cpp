@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "backends/linux/DesktopCapture.h"
+#include "backends/linux/SharedCapture.h"
 #include "base/TextFormat.h"
 #include "graphics/Graphics.h"
 #include "services/Texts.h"
@@ -147,6 +148,8 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
       if (at != reinterpret_cast<void*>(-1)) {
         img->Shm.shmaddr = img->Image->data = static_cast<char*>(at);
         img->Shm.readOnly = False;
+        // Fresh memory that the first frame fills whole.
+        PrefaultPages(at, bytes);
         // A server that cannot reach the segment (a remote display) says so
         // with an error.
         TXErrorTrap trap(FDpy);

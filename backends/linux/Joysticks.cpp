@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-TSdlJoysticks::TSdlJoysticks() {
+TSdlJoysticks::TSdlJoysticks(uint32_t LookIntervalMs) : FLookInterval(LookIntervalMs) {
   FInitOk = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
   if (FInitOk) SDL_JoystickEventState(SDL_IGNORE);
 }
@@ -15,16 +15,22 @@ TSdlJoysticks::~TSdlJoysticks() {
 
 SDL_Joystick* TSdlJoysticks::Attached(uint32_t JoyID) {
   if (!FInitOk) return nullptr;
-  // With events off nothing else refreshes the device list and the axes.
-  SDL_JoystickUpdate();
   SDL_Joystick*& j = FSticks[JoyID];
-  if (j != nullptr && !SDL_JoystickGetAttached(j)) {
+  if (j != nullptr) {
+    // With events off nothing else refreshes the axes, or notes an unplug.
+    SDL_JoystickUpdate();
+    if (SDL_JoystickGetAttached(j)) return j;
     SDL_JoystickClose(j);
     j = nullptr;
   }
-  if (j == nullptr && static_cast<int>(JoyID) < SDL_NumJoysticks()) {
-    j = SDL_JoystickOpen(static_cast<int>(JoyID));
-  }
+  // Unsigned subtraction keeps the interval right across the counter's wrap.
+  const uint32_t now = SDL_GetTicks();
+  if (FLooked[JoyID] && now - FLastLook[JoyID] < FLookInterval) return nullptr;
+  FLooked[JoyID] = true;
+  FLastLook[JoyID] = now;
+  // The update also refreshes the list of devices.
+  SDL_JoystickUpdate();
+  if (static_cast<int>(JoyID) < SDL_NumJoysticks()) j = SDL_JoystickOpen(static_cast<int>(JoyID));
   return j;
 }
 

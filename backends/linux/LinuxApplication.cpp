@@ -106,6 +106,7 @@ std::unique_ptr<TNativeWindow> TLinuxApplication::CreateFormWindow(const TWindow
     return nullptr;
   }
   FSdlWindows[w->WindowId()] = w.get();
+  if (w->XDisplay() != nullptr) FSdlEvents.UseDisplay(w->XDisplay());
   return List(std::move(w));
 }
 
@@ -153,8 +154,9 @@ bool TLinuxApplication::CanDrawText(const std::string& Text) {
 }
 
 void TLinuxApplication::DispatchSdl() {
+  FSdlEvents.Pump();
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
+  while (TSdlEventPump::Next(e)) {
     // A handler may let go of windows (and so end their entries) from inside
     // a nested dispatch, so each event looks its window up afresh.
     auto it = FSdlWindows.find(TSdlWindow::EventWindowId(e));
@@ -185,7 +187,7 @@ void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
     return;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    TSdlWindow::WaitEvent(TimeoutMs);
+    FSdlEvents.Wait(TimeoutMs);
   } else if (GtkRunning()) {
     WaitGtk(TimeoutMs);
   } else {

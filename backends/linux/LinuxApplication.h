@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backends/linux/LinuxWindow.h"
+#include "backends/linux/SdlEvents.h"
 #include "services/Services.h"
 
 class THostWindow;
@@ -76,4 +77,5 @@ class TLinuxApplication : public TApplicationService {
   bool FMainMade = false;
   bool FStopped = false;
   std::map<uint32_t, TSdlWindow*> FSdlWindows;  // by SDL window id
+  TSdlEventPump FSdlEvents;
 };

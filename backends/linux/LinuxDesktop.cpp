@@ -13,6 +13,7 @@
 #include "backends/linux/HostPicture.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SdlWindow.h"
+#include "backends/linux/SharedCapture.h"
 #include "graphics/Graphics.h"
 
 TScreenRect TLinuxDesktop::Primary() {
@@ -52,11 +53,16 @@ bool TLinuxDesktop::ScreenRect(TRect& R) {
 bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   if (Dest.Width() <= 0 || Dest.Height() <= 0) return false;
   if (FHostWindow != 0)
-    return CopyHostWindowPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(),
+    return CaptureHostShotShared(FX.Get(), FHostWindow, Dest) ||
+           CopyHostWindowPicture(FX.Get(), FHostWindow, Dest.ScanLine(0), Dest.Width(),
                                  Dest.Height(), static_cast<size_t>(Dest.Stride()));
   TScreenRect p = Primary();
   TScreenRect r{p.X, p.Y, Dest.Width(), Dest.Height()};
-  return CopyScreenPicture(FX.Get(), r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
+  // Straight into the bitmap where X shares memory and its root shows the
+  // desktop; else from the first source that gives a picture.
+  Display* d = FX.Get();
+  if (d != nullptr && !IsXWayland(d) && CaptureRootShared(d, r, Dest)) return true;
+  return CopyScreenPicture(d, r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
 }
 
 int32_t TLinuxDesktop::DesktopScale() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <X11/Xproto.h>
 
 #include "backends/linux/SdlKeys.h"
+#include "backends/linux/SharedCapture.h"
 #include "backends/linux/WaylandPresenter.h"
 
 namespace {
@@ -114,7 +116,19 @@ bool InitSdlVideo() {
   if (GPreviousXErrorHandler == nullptr)
     GPreviousXErrorHandler = XSetErrorHandler(IgnoreStaleWakeups);
   if (!SdlMayUseWayland()) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL opens an X input method, which reads the locale's compose table
+  // (thousands of sequences: a good part of SDL's start). SDL's windows take
+  // keys, never text, so an empty table serves; the user's setting is back
+  // before anything else can read it.
+  const char* compose = std::getenv("XCOMPOSEFILE");
+  const std::string userCompose = compose != nullptr ? compose : "";
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (compose != nullptr)
+    setenv("XCOMPOSEFILE", userCompose.c_str(), 1);
+  else
+    unsetenv("XCOMPOSEFILE");
+  if (!started) return false;
   // Without a display SDL falls back to drivers that draw into memory; a
   // window there is never seen and never exposed, so the saver would run
   // forever in the dark. Only real screens count.
@@ -146,6 +160,11 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
                              Rect.H > 0 ? Rect.H : 1, flags);
   if (FWindow == nullptr) return false;
   FWindowId = SDL_GetWindowID(FWindow);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  FXDisplay = SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11
+                  ? info.info.x11.display
+                  : nullptr;
   FLeftDown = false;
   if (wayland) {
     std::string error;
@@ -196,8 +215,15 @@ void TSdlWindow::Destroy() {
 
 void TSdlWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   if (FWindow == nullptr) return;
-  SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
-  if (Width > 0 && Height > 0) SDL_SetWindowSize(FWindow, Width, Height);
+  // SDL waits a while for the window manager after a move or a resize; a
+  // window that is where it should be already is left alone.
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(FWindow, &x, &y);
+  if (x != FOrigin.X + Left || y != FOrigin.Y + Top)
+    SDL_SetWindowPosition(FWindow, FOrigin.X + Left, FOrigin.Y + Top);
+  SDL_GetWindowSize(FWindow, &w, &h);
+  if (Width > 0 && Height > 0 && (w != Width || h != Height))
+    SDL_SetWindowSize(FWindow, Width, Height);
 }
 
 void TSdlWindow::Close() {
@@ -215,6 +241,11 @@ bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
       s->pitch % 4 != 0)
     return false;
+  // A new surface is fresh memory that the first frame fills whole.
+  if (s->pixels != FPrefaulted) {
+    PrefaultPages(s->pixels, static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+    FPrefaulted = s->pixels;
+  }
   Pixels = TPixelBuffer{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
   return true;
 }
@@ -349,10 +380,6 @@ void TSdlWindow::Dispatch(const SDL_Event& E) {
     default:
       break;
   }
-}
-
-void TSdlWindow::WaitEvent(uint32_t TimeoutMs) {
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(TimeoutMs));
 }
 
 void TSdlWindow::SetCursorVisible(bool Visible) {

@@ -15,6 +15,7 @@
 #include "graphics/Graphics.h"
 #include "services/Services.h"
 
+typedef struct _XDisplay Display;
 class TWaylandPresenter;
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Surface SDL_Surface;
@@ -69,6 +70,8 @@ class TSdlWindow : public TLinuxWindow {
                      std::span<const TRect> Rects);
 
   uint32_t WindowId() const { return FWindowId; }
+  // The X connection of SDL's windows, when SDL runs on X11 (else nullptr).
+  Display* XDisplay() const { return FXDisplay; }
 
   // Hands one SDL event meant for this window to the form as the window
   // event it stands for; events that mean nothing to a form are dropped (a
@@ -78,9 +81,6 @@ class TSdlWindow : public TLinuxWindow {
 
   // The window an SDL event is meant for (0 for none).
   static uint32_t EventWindowId(const SDL_Event& E);
-
-  // Sleeps until an event is queued or TimeoutMs have passed.
-  static void WaitEvent(uint32_t TimeoutMs);
 
   // Shows or hides the pointer over SDL's windows.
   static void SetCursorVisible(bool Visible);
@@ -93,11 +93,13 @@ class TSdlWindow : public TLinuxWindow {
   const TScreenPoint& FOrigin;
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
+  Display* FXDisplay = nullptr;
   bool FLeftDown = false;  // a click is a left press and release both on the window
   int FPointerX = -1;      // where the pointer was last seen, on the screen
   int FPointerY = -1;
   bool FPointerKnown = false;  // Wayland tells a window nothing of a pointer outside it
   // On Wayland, where SDL has no window surface to present through.
   std::unique_ptr<TWaylandPresenter> FWayland;
-  SDL_Surface* FSource = nullptr;  // the caller's image, where the screen needs converting
+  SDL_Surface* FSource = nullptr;     // the caller's image, where the screen needs converting
+  const void* FPrefaulted = nullptr;  // the surface pixels whose pages are there already
 };

@@ -253,6 +253,44 @@ TEST(GraphicsTest, AttachedPixelsWithAWiderStrideKeepTheirGaps) {
   EXPECT_EQ(Snapshot(b), shown) << "its own pixels now";
 }
 
+// Pixels handed over with Adopt are the bitmap's own: drawn in as they stand, kept by
+// Detach, moved by TakePixels, and freed once, by their own release, when the bitmap lets
+// go of them.
+namespace {
+std::vector<uint32_t*> GReleased;
+void NoteRelease(uint32_t* Pixels) {
+  GReleased.push_back(Pixels);
+}
+}  // namespace
+
+TEST(GraphicsTest, AdoptedPixelsAreFreedOnceByTheirRelease) {
+  constexpr int32_t W = 4, H = 3, Stride = 6;
+  std::vector<uint32_t> a(size_t(Stride) * H, 0x112233), b(size_t(W) * H, 0x445566);
+  GReleased.clear();
+  {
+    TBitmap bmp;
+    bmp.Adopt(a.data(), W, H, Stride, NoteRelease);
+    EXPECT_FALSE(bmp.Attached());
+    EXPECT_EQ(bmp.Stride(), Stride);
+    EXPECT_EQ(bmp.Canvas().Pixels(3, 2), PixelToColor(0x112233));
+    bmp.Detach();
+    EXPECT_EQ(bmp.ScanLine(0), a.data()) << "own pixels already";
+
+    TBitmap other;
+    other.TakePixels(bmp);
+    EXPECT_EQ(other.ScanLine(0), a.data());
+    EXPECT_TRUE(GReleased.empty()) << "moved, not freed";
+
+    other.Adopt(b.data(), W, H, W, NoteRelease);
+    EXPECT_EQ(GReleased, std::vector<uint32_t*>{a.data()}) << "replaced";
+    other.SetSize(W + 1, H);
+    EXPECT_EQ(GReleased, (std::vector<uint32_t*>{a.data(), b.data()})) << "resized";
+    EXPECT_EQ(other.Canvas().Pixels(0, 0), PixelToColor(0x445566)) << "the overlap kept";
+    other.Adopt(a.data(), W, H, Stride, NoteRelease);
+  }
+  EXPECT_EQ(GReleased, (std::vector<uint32_t*>{a.data(), b.data(), a.data()})) << "destroyed";
+}
+
 TEST(GraphicsTest, ClipToBitmapKeepsWhatLiesOnItWithoutOverflow) {
   struct TCase {
     int64_t L, T, R, B;

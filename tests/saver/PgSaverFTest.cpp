@@ -121,9 +121,10 @@ TEST_F(PgSaverFTest, CreationCapturesTheDesktopBeforeShowingAnything) {
   EXPECT_TRUE(w.Style.Borderless);
   EXPECT_TRUE(w.Style.StayOnTop);
   EXPECT_EQ(w.Style.Color, clBlack);
-  EXPECT_EQ((std::array<int32_t, 2>{w.Style.ClientWidth, w.Style.ClientHeight}),
-            (std::array<int32_t, 2>{534, 342}))
-      << "the design-time size until placed";
+  EXPECT_EQ((std::array<int32_t, 4>{w.Style.Left, w.Style.Top, w.Style.ClientWidth,
+                                    w.Style.ClientHeight}),
+            (std::array<int32_t, 4>{0, 0, 160, 120}))
+      << "made where it is placed, not at the design-time bounds";
 
   ASSERT_NE(Saver->Pad, nullptr);
   auto* joy = dynamic_cast<TJoyStick*>(&Saver->Pad->Stick());
@@ -290,8 +291,9 @@ TEST_F(PgSaverFTest, WindowClosedFromOutsideEndsTheLoop) {
 }
 
 // Frames composed straight in the window's own pixels show, on the window,
-// exactly what frames restored and presented whole would: the same game
-// composed the full way runs beside the saver and is compared each frame.
+// exactly what frames restored and presented whole would, activations of the
+// window and all: the same game composed the full way runs beside the saver
+// and is compared each frame.
 TEST_F(PgSaverFTest, DirtyFramesInTheWindowsPixelsShowWhatFullFramesShow) {
   FillPattern(Desktop, 640, 480);
   Env.Desktop.SetImage(Desktop);
@@ -305,16 +307,21 @@ TEST_F(PgSaverFTest, DirtyFramesInTheWindowsPixelsShowWhatFullFramesShow) {
     OpenWorld(full, std::move(desktop), Env.Clock.Seed);
     full.DirtyFrames = false;
   }
+  THeadlessMessage activate;
+  activate.Kind = THeadlessMessage::hmActivate;
   std::vector<size_t> differing;
   Saver->AfterFrame = [&](size_t f) {
     full.RunFrame({});
     if (!SamePixels(Window().Screen, *full.BackBuffer)) differing.push_back(f);
+    if (f % 97 == 3) Env.Application.Post(activate);
     if (f == 400) Env.Application.Post(THeadlessMessage::Click());
   };
   Env.Application.Run();
   EXPECT_EQ(differing, std::vector<size_t>{}) << "frames whose picture differs";
   ASSERT_EQ(Saver->Frames.size(), 401u);
-  EXPECT_EQ(Saver->Frames[0].Rects, std::vector<TRect>{Rect(0, 0, 640, 480)}) << "first frame";
+  EXPECT_EQ(Window().Presents, 1 + 401) << "the first paint showed the whole screen";
+  EXPECT_NE(Saver->Frames[0].Rects, std::vector<TRect>{Rect(0, 0, 640, 480)})
+      << "so the first frame shows only what it changed";
   int64_t area = 0;
   for (const TFrame& f : Saver->Frames)
     for (const TRect& r : f.Rects) area += int64_t{r.Width()} * r.Height();
@@ -322,10 +329,11 @@ TEST_F(PgSaverFTest, DirtyFramesInTheWindowsPixelsShowWhatFullFramesShow) {
   EXPECT_FALSE(Saver->Game().BackBuffer->Attached()) << "given back as the window went";
 }
 
-// After an expose, an activation or a resize the next frame shows the whole
-// screen; a window of another size than the screen lends nothing, and new
-// pixels after a resize are all drawn before they are shown.
-TEST_F(PgSaverFTest, ExposeActivationAndResizeShowTheWholeScreenNext) {
+// After an expose or a resize the next frame shows the whole screen, after an
+// activation (which changes nothing on it) only what changed; a window of
+// another size than the screen lends nothing, and new pixels after a resize
+// are all drawn before they are shown.
+TEST_F(PgSaverFTest, ExposeAndResizeShowTheWholeScreenNext) {
   Env.Application.WindowsLendPixels = true;
   Open();
   const std::vector<TRect> whole{Rect(0, 0, 160, 120)};
@@ -346,8 +354,8 @@ TEST_F(PgSaverFTest, ExposeActivationAndResizeShowTheWholeScreenNext) {
   Env.Application.Run();
   const auto& fr = Saver->Frames;
   ASSERT_EQ(fr.size(), 16u);
-  for (size_t f : {0u, 4u, 7u, 10u, 13u}) EXPECT_EQ(fr[f].Rects, whole) << "frame " << f;
-  for (size_t f : {2u, 5u, 8u, 14u}) EXPECT_NE(fr[f].Rects, whole) << "frame " << f;
+  for (size_t f : {4u, 10u, 13u}) EXPECT_EQ(fr[f].Rects, whole) << "frame " << f;
+  for (size_t f : {0u, 2u, 5u, 7u, 8u, 14u}) EXPECT_NE(fr[f].Rects, whole) << "frame " << f;
   EXPECT_FALSE(attachedWhileWrongSize);
   const TBitmap& screen = Window().Screen;
   for (int32_t y = 0; y < screen.Height(); ++y)

@@ -1,5 +1,8 @@
 #include "backends/linux/DesktopCapture.h"
 
+#include "backends/linux/SharedCapture.h"
+#include "graphics/Graphics.h"
+
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
 
@@ -55,6 +58,29 @@ TEST_F(DesktopCaptureTest, CopiesTheRootImageWordForWordIntoAStridedBuffer) {
     for (int x = 0; x < r.W; ++x) wrong += buf[y * stride + x] != Pattern(x, y);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(buf[stride - 1], 0xDEADBEEFu) << "the padding past a row is not the copy's";
+}
+
+// Through shared memory the root's image becomes the bitmap's own pixels,
+// word for word, the server's padding byte cleared; what the server cannot
+// give leaves the bitmap as it was.
+TEST_F(DesktopCaptureTest, SharedCopyBecomesTheBitmapsOwnPixels) {
+  TScreenRect r = PrimaryScreenRect(Dpy);
+  ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 24);
+  PaintRootPattern(Dpy, r.W, r.H, 24, [](int x, int y) { return 0xAB000000u | Pattern(x, y); });
+  TBitmap b(r.W, r.H);
+  ASSERT_TRUE(CaptureRootShared(Dpy, r, b));
+  ASSERT_EQ(b.Width(), r.W);
+  ASSERT_EQ(b.Height(), r.H);
+  int wrong = 0;
+  for (int y = 0; y < r.H; ++y)
+    for (int x = 0; x < r.W; ++x) wrong += b.ScanLine(y)[x] != Pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+
+  TBitmap kept(4, 4);
+  kept.Canvas().Brush.Color = clRed;
+  kept.Canvas().FillRect(Rect(0, 0, 4, 4));
+  EXPECT_FALSE(CaptureRootShared(Dpy, TScreenRect{r.W - 2, 0, 4, 4}, kept)) << "off the root";
+  EXPECT_EQ(kept.Canvas().Pixels(3, 3), clRed);
 }
 
 // Two monitors side by side, the right one primary, as RandR reports a

@@ -2,6 +2,8 @@
 // window, and the three sources in their order on the test's X screen.
 #include "backends/linux/HostPicture.h"
 
+#include "graphics/Graphics.h"
+
 // gtest first: Xlib's macros (None, Bool, Status) break its templates.
 #include <gtest/gtest.h>
 
@@ -212,6 +214,35 @@ TEST_F(HostPictureTest, ScreenshotComesFirstThenTheRootInAPreviewThenBlack) {
   ASSERT_TRUE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400));
   EXPECT_EQ(Wrong(px, 400, 300, RootPixel, 0, 0), 0);
   EXPECT_FALSE(CaptureHostPicture(Dpy, DefaultRootWindow(Dpy), px.data(), 400, 300, 400, false));
+}
+
+// A screenshot over all of a saver's window becomes the bitmap's own pixels;
+// any other picture (a preview's miniature, a shot smaller than the window)
+// is left to CaptureHostPicture, the bitmap untouched.
+TEST_F(HostPictureTest, AScreenshotOverTheWholeWindowIsTakenStraightIntoTheBitmap) {
+  Window cover = MakeWindow(0, 0, W, H);
+  TBitmap b(W, H);
+  EXPECT_FALSE(CaptureHostShotShared(Dpy, cover, b)) << "no screenshot yet";
+  PutScreenshot(cover);
+  ASSERT_TRUE(CaptureHostShotShared(Dpy, cover, b));
+  std::vector<uint32_t> got;
+  for (int y = 0; y < H; ++y) got.insert(got.end(), b.ScanLine(y), b.ScanLine(y) + W);
+  EXPECT_EQ(Wrong(got, W, H, ShotPixel, 0, 0), 0);
+
+  struct TCase {
+    const char* What;
+    int X, Y, Width, Height;
+  };
+  for (const TCase& c : {TCase{"a preview", 100, 50, 400, 300},
+                         TCase{"a window larger than the shot", 0, 0, W + 40, H + 20}}) {
+    Window w = MakeWindow(c.X, c.Y, c.Width, c.Height);
+    PutScreenshot(w);
+    TBitmap kept(c.Width, c.Height);
+    kept.Canvas().Brush.Color = clRed;
+    kept.Canvas().FillRect(Rect(0, 0, c.Width, c.Height));
+    EXPECT_FALSE(CaptureHostShotShared(Dpy, w, kept)) << c.What;
+    EXPECT_EQ(kept.Canvas().Pixels(0, 0), clRed) << c.What;
+  }
 }
 
 TEST_F(HostPictureTest, AWindowOrScreenshotGoneReadsAsNoPicture) {

@@ -8,7 +8,8 @@ class JoysticksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    Sticks = std::make_unique<TSdlJoysticks>();
+    // Looking for a missing joystick on every read, unless a test says otherwise.
+    Sticks = std::make_unique<TSdlJoysticks>(0);
     if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real joystick is attached";
   }
   void TearDown() override {
@@ -43,6 +44,28 @@ TEST_F(JoysticksTest, AbsentJoysticksFailAndOneAttachedLaterIsFound) {
   EXPECT_EQ(caps.YMax, 65535u);
   EXPECT_TRUE(Sticks->GetPosition(0, pos));
   EXPECT_FALSE(Sticks->GetPosition(1, pos));
+  SDL_JoystickClose(Handle);
+  Handle = nullptr;
+  SDL_JoystickDetachVirtual(Index);
+  Index = -1;
+  EXPECT_FALSE(Sticks->GetPosition(0, pos));
+}
+
+// Looking for a joystick asks the system for its devices, so a missing one is
+// looked for only once in a while; one attached is read on every call, and
+// its unplugging seen at once.
+TEST_F(JoysticksTest, AMissingJoystickIsNotLookedForOnEveryRead) {
+  Sticks = std::make_unique<TSdlJoysticks>(3600 * 1000);
+  TJoyPosition pos;
+  EXPECT_FALSE(Sticks->GetPosition(0, pos));
+  Plug();
+  EXPECT_FALSE(Sticks->GetPosition(0, pos)) << "not looked for again so soon";
+
+  Sticks = std::make_unique<TSdlJoysticks>(3600 * 1000);
+  ASSERT_TRUE(Sticks->GetPosition(0, pos)) << "the first read looks";
+  SDL_JoystickSetVirtualAxis(Handle, 0, 32767);
+  ASSERT_TRUE(Sticks->GetPosition(0, pos));
+  EXPECT_EQ(pos.XPos, 65535u) << "an attached joystick is read afresh";
   SDL_JoystickClose(Handle);
   Handle = nullptr;
   SDL_JoystickDetachVirtual(Index);

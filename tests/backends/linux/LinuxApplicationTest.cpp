@@ -6,15 +6,19 @@
 
 #include <memory>
 
+// After gtest: Xlib's macros (None, Bool, Status) break its templates.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
 
 class TCounted : public TWindowEvents {
  public:
-  int Paints = 0, Closes = 0;
+  int Paints = 0, Closes = 0, Moves = 0;
   TCloseAction Answer = caHide;
   void WindowActivate() override {}
   void WindowPaint() override { ++Paints; }
-  void WindowMouseMove(TShiftState, int32_t, int32_t) override {}
+  void WindowMouseMove(TShiftState, int32_t, int32_t) override { ++Moves; }
   void WindowKeyDown(uint16_t&, TShiftState) override {}
   void WindowClick() override {}
   void WindowClose(TCloseAction& Action) override {
@@ -98,4 +102,40 @@ TEST_F(LinuxApplicationTest, AWindowLetGoOfGetsNoMoreEvents) {
 
   main.reset();
   EXPECT_TRUE(App.Terminated());
+}
+
+// The wait sleeps until the X server sends something or the time is up (it
+// never spins), and what the server sent is dispatched after it.
+TEST_F(LinuxApplicationTest, TheWaitSleepsUntilInputComes) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  TCounted events;
+  TWindowStyle s = Style();
+  s.Borderless = true;
+  s.ClientWidth = DisplayWidth(d, DefaultScreen(d));
+  s.ClientHeight = DisplayHeight(d, DefaultScreen(d));
+  auto w = App.CreateFormWindow(s, events);
+  ASSERT_NE(w, nullptr);
+  w->Show();
+  for (int i = 0; i < 5; ++i) {
+    App.ProcessMessages();
+    App.WaitMessage(50);
+  }
+  App.ProcessMessages();
+
+  uint32_t start = SDL_GetTicks();
+  App.WaitMessage(300);
+  EXPECT_GE(SDL_GetTicks() - start, 290u) << "nothing came: slept out the time";
+  App.ProcessMessages();
+  EXPECT_EQ(events.Moves, 0);
+
+  // Under the window, which covers the screen.
+  XTestFakeRelativeMotionEvent(d, 5, 5, CurrentTime);
+  XSync(d, False);
+  start = SDL_GetTicks();
+  App.WaitMessage(10000);
+  EXPECT_LT(SDL_GetTicks() - start, 5000u) << "woken by the motion";
+  App.ProcessMessages();
+  EXPECT_EQ(events.Moves, 1);
+  XCloseDisplay(d);
 }

@@ -134,7 +134,7 @@ TEST_F(LowDepthScreenTest, PresentConvertsToTheScreensFormat) {
     for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 200;) {
       while (SDL_PollEvent(&e) != 0) {
       }
-      TSdlWindow::WaitEvent(20);
+      SDL_WaitEventTimeout(nullptr, 20);
     }
   }
   XImage* img = XGetImage(Dpy, DefaultRootWindow(Dpy), 0, 0, W, H, AllPlanes, ZPixmap);

@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,7 +59,7 @@ class SdlWindowTest : public ::testing::Test {
         if (TSdlWindow::EventWindowId(e) == Win.WindowId()) Win.Dispatch(e);
       uint32_t gone = SDL_GetTicks() - start;
       if (gone >= Ms) return Events.Seen;
-      TSdlWindow::WaitEvent(Ms - gone);
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(Ms - gone));
     }
   }
   Display* Dpy = nullptr;
@@ -223,4 +224,25 @@ TEST_F(SdlWindowTest, LateWakeupErrorAfterVideoShutdownDoesNotEndTheProgram) {
   SendToAGoneWindow();
   ASSERT_TRUE(InitSdlVideo());
   ASSERT_TRUE(Win.Create("PgSaver", Rect));
+}
+
+// SDL's start reads no compose table, and leaves the user's setting of one as
+// it found it, set or not.
+TEST_F(SdlWindowTest, StartingVideoLeavesTheComposeSettingAsItWas) {
+  Win.Destroy();
+  for (const char* setting : {"/tmp/users-own.Compose", static_cast<const char*>(nullptr)}) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (setting != nullptr)
+      setenv("XCOMPOSEFILE", setting, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    ASSERT_TRUE(InitSdlVideo());
+    const char* now = std::getenv("XCOMPOSEFILE");
+    if (setting != nullptr) {
+      ASSERT_NE(now, nullptr);
+      EXPECT_STREQ(now, setting);
+    } else {
+      EXPECT_EQ(now, nullptr);
+    }
+  }
 }
