@@ -18,6 +18,8 @@
 #include "backends/linux/SdlKeys.h"
 #include "backends/linux/SharedCapture.h"
 #include "backends/linux/WaylandPresenter.h"
+#include "base/TextFormat.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -85,8 +87,10 @@ bool SdlMayUseWayland() {
     return true;
   }
   const char* name = std::getenv("WAYLAND_DISPLAY");
-  SDL_SetError("the Wayland compositor %s %s",
-               name != nullptr && *name != '\0' ? name : "wayland-0", missing.c_str());
+  const std::string error =
+      FormatText(TrTerm("the Wayland compositor %s %s"),
+                 {name != nullptr && *name != '\0' ? name : "wayland-0", missing});
+  SDL_SetError("%s", error.c_str());
   return false;
 }
 
@@ -136,7 +140,10 @@ bool InitSdlVideo() {
   const std::string_view name = driver != nullptr ? driver : "";
   if (name == "x11" || name == "wayland" || name == "kmsdrm") return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_SetError("no display (SDL offers only the \"%s\" video driver)", driver ? driver : "");
+  const std::string error =
+      FormatText(TrTerm("no display (SDL offers only the \"%s\" video driver)"),
+                 {driver != nullptr ? driver : ""});
+  SDL_SetError("%s", error.c_str());
   return false;
 }
 

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/TextFormat.h"
+#include "services/Texts.h"
+
 namespace {
 
 // Most compositors give a buffer back once the next one is on the surface;
@@ -96,18 +99,18 @@ TWaylandFit ProbeWaylandCompositor(std::string& Missing) {
   wl_registry_destroy(registry);
   wl_display_disconnect(d);
   if (!answered) {
-    Missing = "does not answer";
+    Missing = TrTerm("does not answer");
     return wfLacks;
   }
   const std::pair<bool, const char*> needs[] = {
-      {g.Compositor, "no surfaces (wl_compositor)"},
-      {g.WmBase, "no application windows (xdg_wm_base)"},
-      {g.Shm, "no shared memory (wl_shm)"},
-      {g.Seat, "no seat (wl_seat): no key or pointer could end the saver"},
+      {g.Compositor, TrMark("offers no surfaces (wl_compositor)")},
+      {g.WmBase, TrMark("offers no application windows (xdg_wm_base)")},
+      {g.Shm, TrMark("offers no shared memory (wl_shm)")},
+      {g.Seat, TrMark("offers no seat (wl_seat): no key or pointer could end the saver")},
   };
   for (const auto& [have, what] : needs) {
     if (have) continue;
-    Missing = std::string("offers ") + what;
+    Missing = TrTerm(what);
     return wfLacks;
   }
   return wfFits;
