@@ -247,7 +247,10 @@ def case_huge_window_ends_with_a_message(rig):
     """A host window larger than the saver draws on, at the start or after a
     resize, and one within the limit that the memory does not hold, each end
     the hack with exit code 1 and a message, not an abort."""
-    roomy, tight = 6000000 * 1024, 600 * 1024 * 1024
+    # 8192x8192 is two blocks of 256 MiB (the desktop copy and the window's
+    # image) beside the libraries' mappings: it runs in 600 MiB of address
+    # space, not in 400.
+    roomy, tight = 6000000 * 1024, 400 * 1024 * 1024
     too_large = "Pelgrim: the window is 32767x32767 pixels, more than the saver draws on"
     cases = [
         ("32767x32767 from the start", "32767x32767+0+0", None, roomy, too_large),
