@@ -53,9 +53,12 @@ bool TPgSaver::Open(std::string& Error) {
 void TPgSaver::Loaded() {
   Pad = dynamic_cast<TGameInput*>(FindComponent("Pad"));
   // The window is made where FormCreate places it, at the screen's size: one
-  // made at the design size and then grown would be built twice.
+  // made at the design size and then grown would be built twice. A screen
+  // beyond the bitmaps' limit is refused there, before anything of its size
+  // is made, the window's pixels included.
   TRect r;
-  if (Services().Desktop->ScreenRect(r)) SetBounds(0, 0, r.Width(), r.Height());
+  if (Services().Desktop->ScreenRect(r) && BitmapSizeFits(r.Width(), r.Height()))
+    SetBounds(0, 0, r.Width(), r.Height());
 }
 
 TKeys PadKeys(TGameInput& Pad) {
