@@ -89,8 +89,8 @@ ensure_packages() {
 }
 
 # ensure_locales NAME...: generates missing glibc locales (e.g. ja_JP.UTF-8,
-# which the Wine tests run in so that Wine uses code page 932). Root only;
-# otherwise prints what to do and fails.
+# which the GTK windows are tested in, and the Wine tests run in so that Wine
+# uses code page 932). Root only; otherwise prints what to do and fails.
 ensure_locales() {
   local l missing=()
   for l in "$@"; do

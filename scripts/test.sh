@@ -49,6 +49,9 @@ start_xvfb() {
   return 1
 }
 start_xvfb || true
+# The end-to-end tests show the windows in Japanese and in English, and the
+# Wine tests run in those locales too: glibc must have both.
+ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true
 
 # run_suite NAME DIR [ctest args...]
 run_suite() {
@@ -187,7 +190,6 @@ else
   echo "== format and tidy checks, clang++ build and fuzz targets: skipped, clang is not installed"
 fi
 if [[ -f build-win32/CTestTestfile.cmake ]]; then
-  ensure_locales ja_JP.UTF-8 en_US.UTF-8 || true
   run_suite "Windows build under Wine (build-win32/)" build-win32
 fi
 
