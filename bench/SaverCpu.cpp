@@ -8,11 +8,13 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/Main.h"
+#include "graphics/Graphics.h"
 #include "backends/linux/LinuxServices.h"
 
 namespace {
@@ -39,6 +41,9 @@ struct TStats {
   // until the present.
   double LastServiceCall = 0, FrameCpu = 0;
   long Frames = 0;
+  // What the measured frames presented: rectangles and their pixels.
+  long Rects = 0;
+  int64_t Pixels = 0;
   double Began = Now(CLOCK_MONOTONIC);
 };
 
@@ -67,6 +72,8 @@ class TTimedWindow : public TNativeWindow {
       FS.PresentCpu += Now(CLOCK_THREAD_CPUTIME_ID) - t0;
       FS.FrameCpu += t0 - FS.LastServiceCall;
       ++FS.Frames;
+      FS.Rects += static_cast<long>(Rects.size());
+      for (const TRect& r : Rects) FS.Pixels += static_cast<int64_t>(r.Width()) * r.Height();
     }
     if (FS.Start >= 0 && FS.End < 0 && wall - FS.Start >= FS.Measure) {
       FS.End = wall;
@@ -183,5 +190,8 @@ int main(int argc, char** argv) {
       "(restore, tick, draw)\n",
       st.FrameCpu / wall, cpu > 0 ? 100 * st.FrameCpu / cpu : 0.0,
       st.Frames > 0 ? 1000 * st.FrameCpu / st.Frames : 0.0);
+  std::printf("rects      %.1f per frame, %.0f pixels per frame\n",
+              st.Frames > 0 ? static_cast<double>(st.Rects) / st.Frames : 0.0,
+              st.Frames > 0 ? static_cast<double>(st.Pixels) / st.Frames : 0.0);
   return 0;
 }
