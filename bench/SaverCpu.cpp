@@ -35,10 +35,12 @@ double ProcessCpu() {
 struct TStats {
   double Warmup = 2, Measure = 10;
   double Start = -1, StartCpu = 0, PresentCpu = 0, End = -1, EndCpu = 0;
-  // The frame loop's thread CPU time at its last call into a clock or input
+  // The monotonic clock at the frame loop's last call into a clock or input
   // service, which is where a frame's own work begins: after the clock read
   // that starts the frame and the pad's poll, nothing but the frame runs
-  // until the present.
+  // until the present, and it never waits, so on its own CPU its wall time
+  // is its CPU time. Read through the vDSO: a thread CPU clock is a system
+  // call, several a frame, which would add to the very cost measured.
   double LastServiceCall = 0, FrameCpu = 0;
   long Frames = 0;
   // What the measured frames presented: rectangles and their pixels.
@@ -60,7 +62,8 @@ class TTimedWindow : public TNativeWindow {
   void Close() override { FInner->Close(); }
   bool FramePixels(TPixelBuffer& P) override { return FInner->FramePixels(P); }
   void PresentRects(const TBitmap& B, std::span<const TRect> Rects) override {
-    const double wall = Now(CLOCK_MONOTONIC) - FS.Began;
+    const double frameEnd = Now(CLOCK_MONOTONIC);
+    const double wall = frameEnd - FS.Began;
     const bool measuring = FS.Start >= 0 && FS.End < 0;
     if (FS.Start < 0 && wall >= FS.Warmup) {
       FS.Start = wall;
@@ -70,7 +73,7 @@ class TTimedWindow : public TNativeWindow {
     FInner->PresentRects(B, Rects);
     if (measuring) {
       FS.PresentCpu += Now(CLOCK_THREAD_CPUTIME_ID) - t0;
-      FS.FrameCpu += t0 - FS.LastServiceCall;
+      FS.FrameCpu += frameEnd - FS.LastServiceCall;
       ++FS.Frames;
       FS.Rects += static_cast<long>(Rects.size());
       for (const TRect& r : Rects) FS.Pixels += static_cast<int64_t>(r.Width()) * r.Height();
@@ -98,7 +101,7 @@ class TStampedClock : public TClockService {
   TStampedClock(TClockService& Inner, TStats& S) : FInner(Inner), FS(S) {}
   uint32_t GetTickCount() override {
     const uint32_t t = FInner.GetTickCount();
-    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return t;
   }
   uint64_t ClockSeed() override { return FInner.ClockSeed(); }
@@ -113,7 +116,7 @@ class TStampedKeyState : public TKeyStateService {
   TStampedKeyState(TKeyStateService& Inner, TStats& S) : FInner(Inner), FS(S) {}
   bool IsKeyDown(uint16_t VKey) override {
     const bool down = FInner.IsKeyDown(VKey);
-    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return down;
   }
 
@@ -127,12 +130,12 @@ class TStampedJoystick : public TJoystickService {
   TStampedJoystick(TJoystickService& Inner, TStats& S) : FInner(Inner), FS(S) {}
   bool GetRange(uint32_t JoyID, TJoyRange& Range) override {
     const bool ok = FInner.GetRange(JoyID, Range);
-    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return ok;
   }
   bool GetPosition(uint32_t JoyID, TJoyPosition& Position) override {
     const bool ok = FInner.GetPosition(JoyID, Position);
-    FS.LastServiceCall = Now(CLOCK_THREAD_CPUTIME_ID);
+    FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return ok;
   }
 

@@ -111,7 +111,8 @@ sample() {
 
 # run_one KIND SIZE: one measurement into R_LINE: process and X server CPU
 # seconds per wall second, and for the saver its own figures after them
-# (frames/s, present share %, present ms/frame, frame ms/frame).
+# (frames/s, present share %, present ms/frame, frame ms/frame, rectangles
+# and pixels presented per frame).
 run_one() {
   local kind=$1 size=$2 dir n t0 p0 x0 extra=''
   dir=$(mktemp -d "$work/run.XXXXXX")
@@ -160,7 +161,8 @@ run_one() {
     extra=$(awk '/^frames /{gsub(/[(]/, ""); f = $7}
                  /^present /{gsub(/[(%]/, ""); s = $7; m = $11}
                  /^frame /{fm = $11}
-                 END{print f, s, m, fm}' "$dir/out")
+                 /^rects /{gsub(/,/, ""); r = $2; px = $5}
+                 END{print f, s, m, fm, r, px}' "$dir/out")
   fi
   prog=
   stop "$xvfb"
@@ -240,15 +242,18 @@ done
 
 echo
 echo "The saver's own stopwatch, medians: present = showing the frame's rectangles;"
-echo "frame = the frame's own work before it (restore, tick with drawing, rectangles)"
-printf '%-10s %-24s %-9s %-15s %-18s %-16s\n' size program frames/s "present share" \
-  "present ms/frame" "frame ms/frame"
+echo "frame = the frame's own work before it (restore, tick with drawing, rectangles);"
+echo "rects and pixels: what a frame presents (the floor: 12 rectangles, 44640 pixels)"
+printf '%-10s %-24s %-9s %-15s %-18s %-16s %-13s %-12s\n' size program frames/s \
+  "present share" "present ms/frame" "frame ms/frame" "rects/frame" "pixels/frame"
 for size in "${sizes[@]}"; do
   for kind in dirty full; do
-    printf '%-10s %-24s %-9s %-15s %-18s %-16s\n' "$size" "$(name "$kind")" \
+    printf '%-10s %-24s %-9s %-15s %-18s %-16s %-13s %-12s\n' "$size" "$(name "$kind")" \
       "$(column "$size" "$kind" 3 | awk '{printf "%.1f", $2}')" \
       "$(column "$size" "$kind" 4 | awk '{printf "%.0f %%", $2}')" \
       "$(column "$size" "$kind" 5 | awk '{printf "%.3f", $2}')" \
-      "$(column "$size" "$kind" 6 | awk '{printf "%.3f", $2}')"
+      "$(column "$size" "$kind" 6 | awk '{printf "%.3f", $2}')" \
+      "$(column "$size" "$kind" 7 | awk '{printf "%.1f", $2}')" \
+      "$(column "$size" "$kind" 8 | awk '{printf "%.0f", $2}')"
   done
 done
