@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "app/Main.h"
-#include "graphics/Graphics.h"
 #include "backends/linux/LinuxServices.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
