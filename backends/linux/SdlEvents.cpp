@@ -27,6 +27,7 @@ void TSdlEventPump::Wait(uint32_t TimeoutMs) {
   // Flushing also reads what has come in (Xlib on XCB does), so it is done
   // only when there is something to send, and before the look at the queue.
   if (FDpy->bufptr != FDpy->buffer) XFlush(FDpy);
+  FLastRead = LastKnownRequestProcessed(FDpy);
   if (Queued(FDpy)) {
     FState = psUnknown;
     return;
@@ -42,11 +43,13 @@ void TSdlEventPump::Pump() {
     return;
   }
   bool read = FState == psReadable || XEventsQueued(FDpy, QueuedAlready) > 0;
-  if (!read && FState == psUnknown) {
+  const unsigned long lastRead = LastKnownRequestProcessed(FDpy);
+  if (!read && FState == psUnknown && lastRead == FLastRead) {
     pollfd p{ConnectionNumber(FDpy), POLLIN, 0};
     read = poll(&p, 1, 0) > 0;
   }
   FState = psUnknown;
+  FLastRead = lastRead;
   if (read) SDL_PumpEvents();
 }
 

@@ -21,6 +21,10 @@ class TSdlEventPump {
   // Moves what the server has sent into SDL's queue: read only when the
   // last Wait saw the connection readable, Xlib holds events already, or,
   // with no Wait just before, a look at the connection finds it readable.
+  // That look is spared when Xlib itself has read the connection since the
+  // last Wait or Pump (a present's sync waits for the server's reply): what
+  // came before the reply is in Xlib's queue then, and what comes after it
+  // is seen by the next Wait, or read with the next frame's sync.
   void Pump();
   // Takes the next event from SDL's queue, without reading the connection.
   static bool Next(SDL_Event& E);
@@ -29,4 +33,6 @@ class TSdlEventPump {
   enum TState : uint8_t { psUnknown, psReadable, psQuiet };
   Display* FDpy = nullptr;
   TState FState = psUnknown;  // what the last Wait saw, until the next Pump
+  // The last request whose answer Xlib had read at the last Wait or Pump.
+  unsigned long FLastRead = 0;
 };
