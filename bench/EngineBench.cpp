@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/DirtyRects.h"
+#include "graphics/FrameCompose.h"
 #include "graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
@@ -131,6 +132,7 @@ struct TComposer {
     }
     for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(s.W, s.H);
     List.Drawn = &Drawn;
+    List.Compose = &Compose;
   }
 
   // Every sprite a few pixels on from the last frame, as shots and enemies move, back home
@@ -145,12 +147,13 @@ struct TComposer {
   }
 
   // Restore where the last frame drew, draw, and the rectangles that changed: last frame's
-  // boxes and this one's.
+  // boxes and this one's. The restore and the drawing are queued and done band by band.
   void Dirty() {
     LastDrawn.Add(Drawn);
     Drawn.Clear();
-    for (const TRect& r : LastDrawn.Rects()) Back.Canvas().CopyRect(r, Bg.Canvas(), r);
+    Compose.Begin(Back, Bg, LastDrawn.Rects());
     List.Draw(0, 0);
+    Compose.Finish();
     Changed.Clear();
     Changed.Add(LastDrawn);
     Changed.Add(Drawn);
@@ -173,6 +176,7 @@ struct TComposer {
   const TBitmap& Bg;
   std::vector<std::pair<int32_t, int32_t>> Home;
   TDirtyRects Drawn, LastDrawn, Changed;
+  TFrameCompose Compose;
   int64_t Frame = 0;
 };
 

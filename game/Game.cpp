@@ -72,12 +72,16 @@ const TDirtyRects& TGame::RunFrame(const TKeys& Held) {
     Drawn.Clear();
     RestoreBackBuffer();
   } else {
-    RestoreSprites();
+    // As RestoreSprites, but queued with the tick's drawing and done with it.
+    LastDrawn.Add(Drawn);
+    Drawn.Clear();
+    Compose.Begin(*BackBuffer, *Background, LastDrawn.Rects());
   }
   Keys = Held;
   if (std::find(Keys.begin(), Keys.end(), true) != Keys.end()) ManualTicks = 2000;
   ManualTicks = std::max(ManualTicks - 1, 0);
   GameTick();
+  Compose.Finish();
   // What was there before (the last sprites, now desktop again) and what is there now.
   Changed.Clear();
   if (full) {

@@ -12,6 +12,7 @@
 #include "game/EnemyTypes.h"
 #include "game/Random.h"
 #include "graphics/DirtyRects.h"
+#include "graphics/FrameCompose.h"
 #include "graphics/Graphics.h"
 #include "shotlist/ShotList.h"
 
@@ -62,6 +63,9 @@ class TGame {
   // The frames' bookkeeping (see RunFrame): where this frame's and the last
   // frame's sprites were drawn, and what this frame changed.
   TDirtyRects Drawn, LastDrawn, Changed;
+  // A dirty frame's restore and the sprites drawn over it, done a band of rows at a time at
+  // the end of RunFrame.
+  TFrameCompose Compose;
   // The next frame restores and gives back the whole screen: set for a new
   // screen, and by the saver when its window was exposed or resized.
   bool FullFrame = true;

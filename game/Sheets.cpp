@@ -54,8 +54,10 @@ void CharacterAnims(TShotList& List) {
 bool TGame::LoadSheets() {
   const bool chara = LoadCharaSheet();
   const bool shot = LoadShotSheet();
-  for (TShotList* list : {Players.get(), Enemies.get(), Shots.get(), Effects.get()})
+  for (TShotList* list : {Players.get(), Enemies.get(), Shots.get(), Effects.get()}) {
     list->Drawn = &Drawn;
+    list->Compose = &Compose;
+  }
   return chara && shot;
 }
 

@@ -2,6 +2,7 @@
 #include "graphics/OpaqueRuns.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TOpaqueRuns TOpaqueRuns::Of(const TBitmap& Mask, const TBitmap& Image) {
   TOpaqueRuns r;
@@ -31,14 +32,18 @@ TOpaqueRuns TOpaqueRuns::Of(const TBitmap& Mask, const TBitmap& Image) {
 
 void DrawOpaqueRuns(TCanvas& Dest, int32_t X, int32_t Y, const TBitmap& Image,
                     const TOpaqueRuns& Runs) {
-  TBitmap& dst = Dest.Bitmap();
+  DrawOpaqueRunRows(Dest.Bitmap(), X, Y, Image, Runs, INT32_MIN, INT32_MAX);
+}
+
+void DrawOpaqueRunRows(TBitmap& Dest, int32_t X, int32_t Y, const TBitmap& Image,
+                       const TOpaqueRuns& Runs, int32_t Top, int32_t Bottom) {
   const TRect c = ClipToBitmap(X, Y, int64_t{X} + Image.Width(), int64_t{Y} + Image.Height(),
-                               dst.Width(), dst.Height());
+                               Dest.Width(), Dest.Height());
   // Clip bounds in image columns.
   const int32_t cl = int32_t(int64_t{c.Left} - X), cr = int32_t(int64_t{c.Right} - X);
-  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+  for (int32_t y = std::max(c.Top, Top); y < std::min(c.Bottom, Bottom); ++y) {
     const int32_t sy = int32_t(int64_t{y} - Y);
-    uint32_t* d = dst.ScanLine(y);
+    uint32_t* d = Dest.ScanLine(y);
     const uint32_t* s = Image.ScanLine(sy);
     const int64_t dx = X;  // dest column of image column 0 (may be negative)
     for (int32_t k = Runs.RowStart[size_t(sy)]; k < Runs.RowStart[size_t(sy) + 1]; ++k) {

@@ -27,3 +27,6 @@ struct TOpaqueRuns {
 // of (the unused top byte of transparent destination pixels is kept, not cleared); clipped.
 void DrawOpaqueRuns(TCanvas& Dest, int32_t X, int32_t Y, const TBitmap& Image,
                     const TOpaqueRuns& Runs);
+// DrawOpaqueRuns on Dest's rows Top .. Bottom - 1 only.
+void DrawOpaqueRunRows(TBitmap& Dest, int32_t X, int32_t Y, const TBitmap& Image,
+                       const TOpaqueRuns& Runs, int32_t Top, int32_t Bottom);

@@ -8,6 +8,7 @@
 
 #include "base/Lists.h"
 #include "graphics/DirtyRects.h"
+#include "graphics/FrameCompose.h"
 #include "graphics/Graphics.h"
 #include "shotlist/AnmList.h"
 #include "shotlist/BmpList.h"
@@ -68,6 +69,9 @@ class TShotList {
   TCanvas* Canvas;
   // Where Draw has drawn: each object's box is added, when this is set.
   TDirtyRects* Drawn = nullptr;
+  // When set and queueing for Canvas's bitmap, Draw queues its opaque-run drawing there and
+  // has it do what it queued before drawing any other way.
+  TFrameCompose* Compose = nullptr;
   TOwningList<TShotRec, TShotRecRelease> Items;  // see ShotRec.h for when storage goes
   bool Busy = false;
   std::unique_ptr<TBitmap> Scratch;
@@ -79,4 +83,6 @@ class TShotList {
   template <typename TSetup>
   TShotRec* Spawn(int32_t AnimIndex, TSetup Setup);
   void DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y);
+  void DrawRuns(int32_t X, int32_t Y, const TBitmap& Image, const TOpaqueRuns& Runs);
+  void FlushCompose();
 };

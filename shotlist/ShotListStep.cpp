@@ -127,12 +127,15 @@ void TShotList::Draw(int32_t OffsetX, int32_t OffsetY) {
     if (r->Tint == 0) {
       // Mask with SRCAND, then image with SRCPAINT: for the images Add makes, the same
       // pixels as copying the opaque runs alone.
-      if (item->Runs.Valid)
-        DrawOpaqueRuns(*Canvas, px, py, item->Image, item->Runs);
-      else
-        DrawMasked(*Canvas, px, py, item->Mask, item->Image);
+      if (item->Runs.Valid) {
+        DrawRuns(px, py, item->Image, item->Runs);
+        continue;
+      }
+      FlushCompose();
+      DrawMasked(*Canvas, px, py, item->Mask, item->Image);
       continue;
     }
+    FlushCompose();
     const int32_t w = item->Width, h = item->Height;
     Canvas->CopyMode = SRCAND;
     Canvas->Draw(px, py, item->Mask);
@@ -167,9 +170,10 @@ void TShotList::DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y) {
   };
   if (Rec.Tint == 0) {
     if (item->ScaledRuns.Valid) {
-      DrawOpaqueRuns(*Canvas, px, py, item->ScaledImage, item->ScaledRuns);
+      DrawRuns(px, py, item->ScaledImage, item->ScaledRuns);
       return;
     }
+    FlushCompose();
     const int32_t w = std::min(item->Mask.Width(), item->Image.Width());
     const int32_t h = std::min(item->Mask.Height(), item->Image.Height());
     Canvas->CopyMode = SRCAND;
@@ -180,6 +184,7 @@ void TShotList::DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y) {
   }
   // The tint is filtered at world size, in the scratch bitmap of scale 1, and stretched
   // from there.
+  FlushCompose();
   const int32_t w = item->Width, h = item->Height;
   Canvas->CopyMode = SRCAND;
   stretch(item->Mask.Canvas(), item->Mask.Width(), item->Mask.Height());
@@ -191,4 +196,15 @@ void TShotList::DrawScaled(const TShotRec& Rec, int64_t X, int64_t Y) {
   scratch.Draw(0, 0, item->Image);
   Canvas->CopyMode = SRCPAINT;
   stretch(scratch, w, h);
+}
+
+void TShotList::DrawRuns(int32_t X, int32_t Y, const TBitmap& Image, const TOpaqueRuns& Runs) {
+  if (Compose != nullptr && Compose->Queues(Canvas->Bitmap()))
+    Compose->Draw(X, Y, Image, Runs);
+  else
+    DrawOpaqueRuns(*Canvas, X, Y, Image, Runs);
+}
+
+void TShotList::FlushCompose() {
+  if (Compose != nullptr && Compose->Queues(Canvas->Bitmap())) Compose->Flush();
 }
