@@ -4,6 +4,8 @@
 #include "graphics/DirtyRects.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -17,8 +19,7 @@ TRect Union(const TRect& a, const TRect& b) {
 }
 
 // The index of the first of Rects that R merges with, or their count when none does. The
-// loop runs over every rectangle for every one added: kept to plain locals, so that nothing
-// is reloaded from memory on the way.
+// loop runs over every rectangle for every one added, so it is kept to plain locals.
 size_t FirstToMerge(const std::vector<TRect>& Rects, const TRect& R) {
   const TRect* rects = Rects.data();
   const size_t n = Rects.size();
@@ -29,6 +30,37 @@ size_t FirstToMerge(const std::vector<TRect>& Rects, const TRect& R) {
     const int64_t w = std::max(o.Right, rt) - std::min(o.Left, l);
     const int64_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
     if (w * h <= AreaOf(o) + budget) return i;
+  }
+  return n;
+}
+
+// The same on a bitmap of at most MaxBitmapSide a side, where every area, and an area plus
+// another and RectCost, fits in 32 bits: a block of rectangles is tested at a time, with no
+// branch inside the block, so that the vectoriser takes it.
+size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
+  constexpr size_t Block = 8;
+  const TRect* rects = Rects.data();
+  const size_t n = Rects.size();
+  const int32_t l = R.Left, t = R.Top, rt = R.Right, b = R.Bottom;
+  const int32_t budget = R.Width() * R.Height() + int32_t{TDirtyRects::RectCost};
+  size_t i = 0;
+  for (; i + Block <= n; i += Block) {
+    int32_t hit[Block];
+#pragma omp simd
+    for (size_t k = 0; k < Block; ++k) {
+      const TRect& o = rects[i + k];
+      const int32_t w = std::max(o.Right, rt) - std::min(o.Left, l);
+      const int32_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
+      hit[k] = w * h <= (o.Right - o.Left) * (o.Bottom - o.Top) + budget;
+    }
+    for (size_t k = 0; k < Block; ++k)
+      if (hit[k] != 0) return i + k;
+  }
+  for (; i < n; ++i) {
+    const TRect& o = rects[i];
+    const int32_t w = std::max(o.Right, rt) - std::min(o.Left, l);
+    const int32_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
+    if (w * h <= (o.Right - o.Left) * (o.Bottom - o.Top) + budget) return i;
   }
   return n;
 }
@@ -46,7 +78,9 @@ void TDirtyRects::Add(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom) 
   if (r.IsEmpty()) return;
   // Take the old one out and try the grown box against the rest, from the start: it may
   // now reach rectangles it did not before.
-  for (size_t i = FirstToMerge(FRects, r); i < FRects.size(); i = FirstToMerge(FRects, r)) {
+  const bool small = FWidth <= MaxBitmapSide && FHeight <= MaxBitmapSide;
+  auto first = [&] { return small ? FirstToMergeSmall(FRects, r) : FirstToMerge(FRects, r); };
+  for (size_t i = first(); i < FRects.size(); i = first()) {
     r = Union(FRects[i], r);
     FRects[i] = FRects.back();
     FRects.pop_back();

@@ -1,8 +1,8 @@
 // A dirty frame composed a band of rows at a time: the restore of the last frame's
 // rectangles and the opaque-run drawing of this frame's sprites are queued, then done band
 // by band, so that the rows a band restores are still in the cache when its sprites are drawn
-// over them, and each pixel is restored once however many rectangles cover it. The pixels
-// are those of restoring every rectangle first and then drawing in the order queued.
+// over them. The pixels are those of restoring every rectangle first and then drawing in the
+// order queued.
 #pragma once
 
 #include <cstdint>
@@ -31,35 +31,23 @@ class TFrameCompose {
   void Finish();
 
  private:
-  // Rows Top .. Bottom - 1 are covered by the column spans Spans[First .. Last) of the
-  // rectangles to restore: their union, sorted and apart.
-  struct TSlab {
-    int32_t Top, Bottom;
-    size_t First, Last;
-  };
   struct TQueued {
     int32_t X, Y;
     const TBitmap* Image;
     const TOpaqueRuns* Runs;
     int32_t Top, Bottom;  // the destination rows it touches
   };
-  struct TSpan {
-    int32_t Left, Right;
+  // The indices of what touches each band, in the order queued: Items[Start[b] ..
+  // Start[b + 1]) for band b. Kept for their memory from frame to frame.
+  struct TBands {
+    std::vector<uint32_t> Start, Items;
   };
 
   TBitmap* FDest = nullptr;
   const TBitmap* FSource = nullptr;
   std::vector<TRect> FRects;
   std::vector<TQueued> FQueued;
-  // Made when the queue is done, kept for their memory.
-  std::vector<TSlab> FSlabs;
-  std::vector<TSpan> FSpans;
-  std::vector<TRect> FActive;
-  std::vector<int32_t> FEdges;
-  std::vector<uint32_t> FBandStart, FBandItems;
+  TBands FRectBands, FDrawBands;
 
-  void MakeSlabs();
-  void Bucket(int32_t Bands);
-  void RestoreRows(size_t& Slab, int32_t Top, int32_t Bottom);
   void Run();
 };
