@@ -55,7 +55,8 @@ void Bucket(TBands& Bands, size_t Count, TRowsOf RowsOf, int32_t BandCount) {
   // Filled from the back, so that each band's end moves down to its start.
   for (size_t i = Count; i-- > 0;) {
     const auto [top, bottom] = RowsOf(i);
-    for (int32_t b = (bottom - 1) / n; b >= top / n; --b) Bands.Items[--start[size_t(b)]] = uint32_t(i);
+    for (int32_t b = (bottom - 1) / n; b >= top / n; --b)
+      Bands.Items[--start[size_t(b)]] = uint32_t(i);
   }
 }
 
@@ -65,8 +66,12 @@ void TFrameCompose::Run() {
   if (FDest == nullptr) return;
   const int32_t h = FDest->Height();
   const int32_t bands = (h + BandRows - 1) / BandRows;
-  Bucket(FRectBands, FRects.size(), [this](size_t i) { return std::pair(FRects[i].Top, FRects[i].Bottom); }, bands);
-  Bucket(FDrawBands, FQueued.size(), [this](size_t i) { return std::pair(FQueued[i].Top, FQueued[i].Bottom); }, bands);
+  Bucket(
+      FRectBands, FRects.size(),
+      [this](size_t i) { return std::pair(FRects[i].Top, FRects[i].Bottom); }, bands);
+  Bucket(
+      FDrawBands, FQueued.size(),
+      [this](size_t i) { return std::pair(FQueued[i].Top, FQueued[i].Bottom); }, bands);
   for (int32_t b = 0; b < bands; ++b) {
     const int32_t top = b * BandRows, bottom = std::min(h, top + BandRows);
     // Each rectangle's part of the band from the top down, which the prefetcher follows.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 TOpaqueRuns TOpaqueRuns::Of(const TBitmap& Mask, const TBitmap& Image) {
   TOpaqueRuns r;
@@ -49,10 +50,7 @@ void DrawOpaqueRunRows(TBitmap& Dest, int32_t X, int32_t Y, const TBitmap& Image
     for (int32_t k = Runs.RowStart[size_t(sy)]; k < Runs.RowStart[size_t(sy) + 1]; ++k) {
       const int32_t a = std::max(Runs.Runs[size_t(k)].Start, cl);
       const int32_t e = std::min(Runs.Runs[size_t(k)].Start + Runs.Runs[size_t(k)].Length, cr);
-      uint32_t* __restrict dd = d + (dx + a);
-      const uint32_t* __restrict ss = s + a;
-#pragma omp simd
-      for (int32_t i = 0; i < e - a; ++i) dd[i] = ss[i];
+      if (e > a) std::memcpy(d + (dx + a), s + a, size_t(e - a) * sizeof(uint32_t));
     }
   }
 }

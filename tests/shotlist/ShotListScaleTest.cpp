@@ -95,4 +95,39 @@ TEST(ShotListScaleTest, EveryWayOfDrawingPaintsTheEnlargementOfScaleOne) {
   }
 }
 
+// With a frame being composed, the list queues what it draws by opaque runs and has the
+// queue done before drawing any other way: the same pixels as restoring first and drawing
+// straight, at every scale, on a canvas of several bands.
+TEST(ShotListScaleTest, QueuedDrawingPaintsWhatDrawingStraightPaints) {
+  const TPlace places[] = {
+      {1, 2, 1, 0},   {2, 5, 3, 0},         {3, 9, 2, 0},         {1, -2, 30, 0},
+      {2, 18, 21, 0}, {3, -1, 40, 0},       {1, 7, 26, 0x0000FF}, {2, 16, -1, 0x00F0F0F0},
+      {1, 8, 27, 0},  {3, 4, 49, 0x00FF00}, {2, 6, 22, 0},        {1, 3, 50, 0},
+  };
+  const std::vector<TRect> restore = {Rect(0, 0, 9, 9), Rect(4, 20, 40, 70), Rect(10, 60, 50, 150)};
+  for (int32_t scale : {1, 2, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const int32_t w = 20 * scale, h = 52 * scale;
+    TBitmap background(w, h), straight(w, h), queued(w, h);
+    Paint(background, 1);
+    Paint(straight, scale);
+    Paint(queued, scale);
+    TShotList one(&straight.Canvas(), scale), other(&queued.Canvas(), scale);
+    AddImages(one);
+    AddImages(other);
+    TFrameCompose compose;
+    other.Compose = &compose;
+    for (const TPlace& p : places)
+      for (TShotList* l : {&one, &other}) l->Add(p.Anim, 0, p.X, p.Y)->Tint = p.Tint;
+    for (const TRect& r : restore) straight.Canvas().CopyRect(r, background.Canvas(), r);
+    one.Draw(0, 0);
+    compose.Begin(queued, background, restore);
+    other.Draw(0, 0);
+    compose.Finish();
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        ASSERT_EQ(queued.ScanLine(y)[x], straight.ScanLine(y)[x]) << x << "," << y;
+  }
+}
+
 }  // namespace
