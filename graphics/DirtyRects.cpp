@@ -34,9 +34,18 @@ size_t FirstToMerge(const std::vector<TRect>& Rects, const TRect& R) {
   return n;
 }
 
-// The same on a bitmap of at most MaxBitmapSide a side, where every area, and an area plus
-// another and RectCost, fits in 32 bits: a block of rectangles is tested at a time, with no
-// branch inside the block, so that the vectoriser takes it.
+// Whether o and the rectangle (L, T, Rt, B) merge, on a bitmap of at most MaxBitmapSide a
+// side: there every area, and an area plus another and RectCost, fits in 32 bits.
+inline bool MergesSmall(const TRect& o, int32_t L, int32_t T, int32_t Rt, int32_t B,
+                        int32_t Budget) {
+  const int32_t w = std::max(o.Right, Rt) - std::min(o.Left, L);
+  const int32_t h = std::max(o.Bottom, B) - std::min(o.Top, T);
+  return w * h <= (o.Right - o.Left) * (o.Bottom - o.Top) + Budget;
+}
+
+// FirstToMerge on such a bitmap: a block of rectangles is tested at a time, with no branch
+// inside the block, so that the vectoriser takes it; only a block with a hit is looked
+// through one by one.
 size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
   constexpr size_t Block = 8;
   const TRect* rects = Rects.data();
@@ -45,23 +54,14 @@ size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
   const int32_t budget = R.Width() * R.Height() + int32_t{TDirtyRects::RectCost};
   size_t i = 0;
   for (; i + Block <= n; i += Block) {
-    int32_t hit[Block];
-#pragma omp simd
-    for (size_t k = 0; k < Block; ++k) {
-      const TRect& o = rects[i + k];
-      const int32_t w = std::max(o.Right, rt) - std::min(o.Left, l);
-      const int32_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
-      hit[k] = w * h <= (o.Right - o.Left) * (o.Bottom - o.Top) + budget;
-    }
+    int32_t any = 0;
+#pragma omp simd reduction(| : any)
     for (size_t k = 0; k < Block; ++k)
-      if (hit[k] != 0) return i + k;
+      any |= int32_t{MergesSmall(rects[i + k], l, t, rt, b, budget)};
+    if (any != 0) break;
   }
-  for (; i < n; ++i) {
-    const TRect& o = rects[i];
-    const int32_t w = std::max(o.Right, rt) - std::min(o.Left, l);
-    const int32_t h = std::max(o.Bottom, b) - std::min(o.Top, t);
-    if (w * h <= (o.Right - o.Left) * (o.Bottom - o.Top) + budget) return i;
-  }
+  for (; i < n; ++i)
+    if (MergesSmall(rects[i], l, t, rt, b, budget)) return i;
   return n;
 }
 
