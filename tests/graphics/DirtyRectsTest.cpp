@@ -106,4 +106,27 @@ TEST(DirtyRectsTest, RandomSpritesAreCoveredAndNeverCostMore) {
   }
 }
 
+// Screens of at most MaxBitmapSide a side are merged in 32-bit arithmetic, larger ones in
+// 64-bit: the same rectangles come out, in the same order, up to the largest boxes.
+TEST(DirtyRectsTest, SmallAndLargeScreensMergeAlike) {
+  std::mt19937 rng(5);
+  constexpr int32_t side = int32_t{MaxBitmapSide};
+  for (int round = 0; round < 100; ++round) {
+    TDirtyRects small, large;
+    small.SetBounds(side, side);
+    large.SetBounds(side + 1, side + 1);
+    // Sprite boxes in one corner, and boxes of any size up to the whole screen.
+    const int32_t reach = round % 2 ? 2000 : side;
+    for (int i = 1 + int(rng() % 80); i > 0; --i) {
+      const int32_t x = int32_t(rng() % uint32_t(reach)), y = int32_t(rng() % uint32_t(reach));
+      const int32_t w = 1 + int32_t(rng() % uint32_t(rng() % 8 ? 64 : side - x));
+      const int32_t h = 1 + int32_t(rng() % uint32_t(rng() % 8 ? 64 : side - y));
+      const TRect r = ClipToBitmap(x, y, int64_t{x} + w, int64_t{y} + h, side, side);
+      small.Add(r);
+      large.Add(r);
+    }
+    ASSERT_EQ(small.Rects(), large.Rects()) << "round " << round;
+  }
+}
+
 }  // namespace
