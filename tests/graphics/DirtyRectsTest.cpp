@@ -115,6 +115,11 @@ TEST(DirtyRectsTest, SmallAndLargeScreensMergeAlike) {
     TDirtyRects small, large;
     small.SetBounds(side, side);
     large.SetBounds(side + 1, side + 1);
+    // Two boxes whose box costs exactly as much as they do, which merge.
+    for (TDirtyRects* d : {&small, &large}) {
+      d->Add(Rect(0, 3000 + round, 64, 3064 + round));
+      d->Add(Rect(80, 3000 + round, 144, 3064 + round));
+    }
     // Sprite boxes in one corner, and boxes of any size up to the whole screen.
     const int32_t reach = round % 2 ? 2000 : side;
     for (int i = 1 + int(rng() % 80); i > 0; --i) {
