@@ -13,8 +13,9 @@
 
 class TFrameCompose {
  public:
-  // Rows per band: a band's restored rows and the sprites drawn over them stay in the
-  // first-level caches.
+  // Rows per band: a band's restored rows and the sprites drawn over them stay in the core's
+  // own second-level cache (a 1080p band of 64 rows is at most 480 KiB), and each rectangle's
+  // part of a band is tall enough for the prefetcher to follow it down.
   static constexpr int32_t BandRows = 64;
 
   // Starts a frame in Dest: Rects of Source (of Dest's size) are to be restored into it, and
