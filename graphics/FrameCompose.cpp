@@ -2,9 +2,8 @@
 #include "graphics/FrameCompose.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
-
-#include "graphics/RowOps.h"
 
 void TFrameCompose::Begin(TBitmap& Dest, const TBitmap& Source, const std::vector<TRect>& Rects) {
   FDest = &Dest;
@@ -62,6 +61,18 @@ void Bucket(TBands& Bands, size_t Count, TRowsOf RowsOf, int32_t BandCount) {
 
 }  // namespace
 
+// Rect's part of rows Top .. Bottom - 1, from the top down, which the prefetcher follows; in
+// locals, which the copies would otherwise make the compiler reload.
+void TFrameCompose::RestoreRows(const TRect& Rect, int32_t Top, int32_t Bottom) {
+  const int32_t y0 = std::max(Top, Rect.Top), y1 = std::min(Bottom, Rect.Bottom);
+  if (y1 <= y0) return;
+  const size_t dStride = size_t(FDest->Stride()), sStride = size_t(FSource->Stride());
+  const size_t bytes = size_t(Rect.Width()) * sizeof(uint32_t);
+  uint32_t* d = FDest->ScanLine(y0) + Rect.Left;
+  const uint32_t* s = FSource->ScanLine(y0) + Rect.Left;
+  for (int32_t y = y0; y < y1; ++y, d += dStride, s += sStride) std::memcpy(d, s, bytes);
+}
+
 void TFrameCompose::Run() {
   if (FDest == nullptr) return;
   const int32_t h = FDest->Height();
@@ -74,12 +85,8 @@ void TFrameCompose::Run() {
       [this](size_t i) { return std::pair(FQueued[i].Top, FQueued[i].Bottom); }, bands);
   for (int32_t b = 0; b < bands; ++b) {
     const int32_t top = b * BandRows, bottom = std::min(h, top + BandRows);
-    // Each rectangle's part of the band from the top down, which the prefetcher follows.
-    for (uint32_t k = FRectBands.Start[size_t(b)]; k < FRectBands.Start[size_t(b) + 1]; ++k) {
-      const TRect& r = FRects[FRectBands.Items[k]];
-      for (int32_t y = std::max(top, r.Top); y < std::min(bottom, r.Bottom); ++y)
-        RowOps::Copy(FDest->ScanLine(y) + r.Left, FSource->ScanLine(y) + r.Left, size_t(r.Width()));
-    }
+    for (uint32_t k = FRectBands.Start[size_t(b)]; k < FRectBands.Start[size_t(b) + 1]; ++k)
+      RestoreRows(FRects[FRectBands.Items[k]], top, bottom);
     for (uint32_t k = FDrawBands.Start[size_t(b)]; k < FDrawBands.Start[size_t(b) + 1]; ++k) {
       const TQueued& q = FQueued[FDrawBands.Items[k]];
       DrawOpaqueRunRows(*FDest, q.X, q.Y, *q.Image, *q.Runs, std::max(top, q.Top),

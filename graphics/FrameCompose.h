@@ -50,5 +50,6 @@ class TFrameCompose {
   std::vector<TQueued> FQueued;
   TBands FRectBands, FDrawBands;
 
+  void RestoreRows(const TRect& Rect, int32_t Top, int32_t Bottom);
   void Run();
 };
