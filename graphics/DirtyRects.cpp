@@ -46,7 +46,8 @@ inline bool MergesSmall(const TRect& o, int32_t L, int32_t T, int32_t Rt, int32_
 // FirstToMerge on such a bitmap: a block of rectangles is tested at a time, with no branch
 // inside the block, so that the vectoriser takes it; only a block with a hit is looked
 // through one by one.
-size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
+[[gnu::always_inline]] inline size_t FirstToMergeBlocks(const std::vector<TRect>& Rects,
+                                                        const TRect& R) {
   constexpr size_t Block = 8;
   const TRect* rects = Rects.data();
   const size_t n = Rects.size();
@@ -63,6 +64,23 @@ size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
   for (; i < n; ++i)
     if (MergesSmall(rects[i], l, t, rt, b, budget)) return i;
   return n;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The same for CPUs with AVX2, whose 32-bit multiplies and minimum and maximum the baseline
+// instruction set lacks, eight rectangles at a time.
+[[gnu::target("avx2")]] size_t FirstToMergeSmallAvx2(const std::vector<TRect>& Rects,
+                                                     const TRect& R) {
+  return FirstToMergeBlocks(Rects, R);
+}
+#endif
+
+size_t FirstToMergeSmall(const std::vector<TRect>& Rects, const TRect& R) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return FirstToMergeSmallAvx2(Rects, R);
+#endif
+  return FirstToMergeBlocks(Rects, R);
 }
 
 }  // namespace
