@@ -10,7 +10,6 @@
 
 #include "backends/linux/GtkControlLinks.h"
 #include "backends/linux/GtkFormStyle.h"
-#include "backends/linux/LinuxApplication.h"
 #include "base/TextFormat.h"
 #include "forms/Button.h"
 #include "services/Texts.h"
@@ -216,8 +215,4 @@ std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWind
     return nullptr;
   }
   return std::make_unique<TGtkFormWindow>(Style, Events, Origin);
-}
-
-void UseGtkFormWindows(TLinuxApplication& App) {
-  App.SetFramedWindowMaker(MakeGtkFormWindow);
 }

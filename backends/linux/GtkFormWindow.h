@@ -9,13 +9,8 @@
 #include "backends/linux/LinuxWindow.h"
 #include "services/Services.h"
 
-class TLinuxApplication;
-
 // The window of the form behind Events, with the controls the form gives it
 // (none: an empty client area), placed from Origin, or nullptr when GTK
 // cannot open the display.
 std::unique_ptr<TLinuxWindow> MakeGtkFormWindow(const TWindowStyle& Style, TWindowEvents& Events,
                                                 const TScreenPoint& Origin);
-
-// Makes App give every framed form such a window.
-void UseGtkFormWindows(TLinuxApplication& App);

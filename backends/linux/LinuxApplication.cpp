@@ -1,44 +1,17 @@
 #include "backends/linux/LinuxApplication.h"
 
 #include <SDL.h>
-#include <gtk/gtk.h>
 #include <poll.h>
 
 #include <cstdio>
 
 #include "backends/linux/FontCoverage.h"
+#include "backends/linux/GtkFaceLoader.h"
 #include "backends/linux/HostWindow.h"
-#include "backends/linux/MessageBox.h"
 #include "backends/linux/SdlWindow.h"
 #include "backends/linux/StopSignals.h"
 #include "base/TextFormat.h"
 #include "services/Texts.h"
-
-namespace {
-
-bool GtkRunning() {
-  return gdk_display_get_default() != nullptr;
-}
-
-// Sleeps in GLib's poll until one of its sources is ready or TimeoutMs have
-// passed, leaving the dispatch to the next ProcessMessages.
-void WaitGtk(uint32_t TimeoutMs) {
-  GMainContext* ctx = g_main_context_default();
-  if (!g_main_context_acquire(ctx)) return;
-  gint prio = 0;
-  g_main_context_prepare(ctx, &prio);
-  GPollFD fds[64];
-  gint timeout = 0;
-  gint n = g_main_context_query(ctx, prio, &timeout, fds, 64);
-  if (n > 64) n = 64;
-  if (timeout < 0 || static_cast<uint32_t>(timeout) > TimeoutMs)
-    timeout = static_cast<gint>(TimeoutMs);
-  g_poll(fds, static_cast<guint>(n), timeout);
-  g_main_context_check(ctx, prio, fds, n);
-  g_main_context_release(ctx);
-}
-
-}  // namespace
 
 // The form's hold on a window this object made: the window itself, and its
 // place on the list, which it leaves when the form lets go of it.
@@ -143,7 +116,15 @@ void TLinuxApplication::Run() {
 
 int32_t TLinuxApplication::ShowMessageBox(const std::string& Text, const std::string& Caption,
                                           uint32_t) {
-  ::ShowMessageBox(Text, Caption);
+  // Without the GTK face the text is still said, on standard error, as the
+  // box itself says it where there is no display.
+  std::string error;
+  if (const TGtkFace* face = GtkFace(error)) {
+    face->ShowMessageBox(Text, Caption);
+  } else {
+    std::fprintf(stderr, "Pelgrim: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  }
   return 1;  // IDOK: the box has no other button
 }
 
@@ -174,9 +155,7 @@ void TLinuxApplication::ProcessMessages() {
   }
   if (THostWindow* host = Host()) host->Dispatch();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) DispatchSdl();
-  if (GtkRunning()) {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  }
+  if (const TGtkFace* face = LoadedGtkFace(); face != nullptr && face->Running()) face->Dispatch();
 }
 
 void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
@@ -186,10 +165,11 @@ void TLinuxApplication::WaitMessage(uint32_t TimeoutMs) {
     poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(TimeoutMs));
     return;
   }
+  const TGtkFace* face = LoadedGtkFace();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     FSdlEvents.Wait(TimeoutMs);
-  } else if (GtkRunning()) {
-    WaitGtk(TimeoutMs);
+  } else if (face != nullptr && face->Running()) {
+    face->Wait(TimeoutMs);
   } else {
     SDL_Delay(TimeoutMs);
   }

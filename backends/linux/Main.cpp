@@ -11,7 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Main.h"
-#include "backends/linux/GtkFormWindow.h"
+#include "backends/linux/GtkFaceLoader.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SessionBus.h"
 #include "base/TextFormat.h"

@@ -1,13 +1,13 @@
 #include "backends/linux/Wallpaper.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -116,16 +116,10 @@ bool ChoiceOf(GSettingsSchemaSource* Source, const TDesktopKeys& Keys, bool Defa
   bool found = false;
   if (Defaults || UserSet(s, schema, picture) || UserSet(s, schema, "picture-options")) {
     if (StringKey(s, schema, "picture-options") == "none") {
-      GdkRGBA c{};
-      const std::string color = StringKey(s, schema, "primary-color");
       Choice = TWallpaperChoice{};
       Choice.Plain = true;
-      if (gdk_rgba_parse(&c, color.c_str())) {
-        auto byte = [](double v) {
-          return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-        };
-        Choice.Color = byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
-      }
+      uint32_t color = 0;
+      if (ParseDesktopColor(StringKey(s, schema, "primary-color"), color)) Choice.Color = color;
       found = true;
     } else {
       std::string name = StringKey(s, schema, picture);
@@ -170,7 +164,111 @@ bool EndsWith(const std::string& S, std::string_view Tail) {
   return S.size() >= Tail.size() && S.compare(S.size() - Tail.size(), Tail.size(), Tail) == 0;
 }
 
+// A 0..1 share as a byte, as GTK's colours come to eight bits.
+uint32_t Byte(double V) {
+  return static_cast<uint32_t>(std::lround(std::clamp(V, 0.0, 1.0) * 255));
+}
+
+bool HexColor(std::string_view Digits, uint32_t& Color) {
+  if (Digits.empty() || Digits.size() % 3 != 0 || Digits.size() > 12) return false;
+  const size_t n = Digits.size() / 3;
+  uint32_t rgb = 0;
+  for (size_t part = 0; part < 3; ++part) {
+    uint32_t v = 0;
+    for (char c : Digits.substr(part * n, n)) {
+      const int d = g_ascii_xdigit_value(c);
+      if (d < 0) return false;
+      v = v << 4 | static_cast<uint32_t>(d);
+    }
+    // Widened to 16 bits by repeating the digits' bits, as GTK widens them.
+    uint32_t bits = static_cast<uint32_t>(n) * 4;
+    v <<= 16 - bits;
+    for (; bits < 16; bits *= 2) v |= v >> bits;
+    rgb = rgb << 8 | Byte(v / 65535.0);
+  }
+  Color = rgb;
+  return true;
+}
+
+// "(r, g, b)" or, with Alpha, "(r, g, b, a)", after "rgb" or "rgba".
+bool CssColor(std::string_view Args, bool Alpha, uint32_t& Color) {
+  const std::string text(Args);
+  const char* p = text.c_str();
+  auto blanks = [&p] {
+    while (g_ascii_isspace(*p)) ++p;
+  };
+  auto take = [&p, &blanks](char c) {
+    blanks();
+    if (*p != c) return false;
+    ++p;
+    return true;
+  };
+  if (!take('(')) return false;
+  uint32_t rgb = 0;
+  for (int part = 0; part < 3; ++part) {
+    if (part > 0 && !take(',')) return false;
+    blanks();
+    char* end = nullptr;
+    const double v = g_ascii_strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+    blanks();
+    const bool percent = *p == '%';
+    if (percent) ++p;
+    rgb = rgb << 8 | Byte(percent ? v / 100 : v / 255);
+  }
+  if (Alpha) {
+    if (!take(',')) return false;
+    blanks();
+    char* end = nullptr;
+    g_ascii_strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+  }
+  if (!take(')')) return false;
+  blanks();
+  if (*p != '\0') return false;
+  Color = rgb;
+  return true;
+}
+
+// A name as X's list compares it: lower case, blanks left out.
+std::string NameKey(std::string_view Name) {
+  std::string key;
+  for (char c : Name)
+    if (!g_ascii_isspace(c)) key += g_ascii_tolower(c);
+  return key;
+}
+
+bool NamedColor(std::string_view Name, const char* RgbFile, uint32_t& Color) {
+  const std::string want = NameKey(Name);
+  if (want.empty() || RgbFile == nullptr) return false;
+  std::ifstream in(RgbFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "  r   g   b\t\tname", with "!" starting a comment.
+    unsigned r = 0, g = 0, b = 0;
+    int used = 0;
+    if (line.empty() || line[0] == '!' ||
+        std::sscanf(line.c_str(), " %u %u %u %n", &r, &g, &b, &used) < 3 || used <= 0)
+      continue;
+    if (r > 255 || g > 255 || b > 255) continue;
+    if (NameKey(std::string_view(line).substr(static_cast<size_t>(used))) == want) {
+      Color = r << 16 | g << 8 | b;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ParseDesktopColor(std::string_view Text, uint32_t& Color, const char* RgbFile) {
+  if (Text.starts_with('#')) return HexColor(Text.substr(1), Color);
+  if (Text.starts_with("rgba")) return CssColor(Text.substr(4), true, Color);
+  if (Text.starts_with("rgb")) return CssColor(Text.substr(3), false, Color);
+  return NamedColor(Text, RgbFile, Color);
+}
 
 std::vector<TWallpaperSource> WallpaperSources(std::string_view CurrentDesktop) {
   std::vector<TWallpaperSource> out;

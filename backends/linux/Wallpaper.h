@@ -34,6 +34,14 @@ struct TWallpaperChoice {
   uint32_t Color = 0;  // 0x00RRGGBB, where Plain
 };
 
+// The colour a desktop's colour key names, as GTK reads it: "#rgb",
+// "#rrggbb", "#rrrgggbbb" or "#rrrrggggbbbb", "rgb(r, g, b)" or "rgba(r, g,
+// b, a)" (numbers 0-255 or percentages), or a colour's name in X's list
+// (RgbFile, rgb.txt: case and blanks aside). Into Color as 0x00RRGGBB;
+// false for anything else.
+bool ParseDesktopColor(std::string_view Text, uint32_t& Color,
+                       const char* RgbFile = "/usr/share/X11/rgb.txt");
+
 // The first choice the sources name, read through GIO. False where none
 // names one, or where reading would take a session bus that is not there:
 // the settings daemon's backend watches its keys over the bus, and GLib

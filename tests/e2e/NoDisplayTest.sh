@@ -7,6 +7,9 @@ exe=$1
 dir=$2
 rm -rf "$dir" && mkdir -p "$dir/run" && chmod 700 "$dir/run"
 cp "$exe" "$dir/pelgrim-saver"
+# The dialog's and the box's GTK face, beside the program as in the build.
+module=$(dirname "$exe")/pelgrim-saver-gtk.so
+[[ ! -e $module ]] || cp "$module" "$dir/"
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 

@@ -7,7 +7,6 @@ and looks at the screen through xprobe.
     e2e.py CASE --exe build/pelgrim-saver --probe build/tests/e2e/xprobe
 """
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -15,14 +14,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_common import (SECTION, TEXTS, Failure, ProcessRig, cases_of, check,  # noqa: E402
-                        check_readable, main, text_lines)
+                        check_readable, copy_program, main, text_lines)
 
 
 class Rig(ProcessRig):
     def __init__(self, exe, probe):
         super().__init__("pg-e2e-")
-        self.exe = os.path.join(self.dir, "pelgrim-saver")
-        shutil.copy2(exe, self.exe)
+        self.exe = copy_program(exe, self.dir)
         self.ini = self.exe + ".INI"
         self.probe = probe
         # NO_AT_BRIDGE: no accessibility bus, which a bare test machine lacks

@@ -58,6 +58,21 @@ def read_settings(path):
     return values
 
 
+GTK_MODULE = "pelgrim-saver-gtk.so"
+
+
+def copy_program(exe, folder, name="pelgrim-saver"):
+    """Copies the program to folder under name, with its GTK module (the
+    dialog's and the message box's face) beside it, where the program looks
+    for it first; gives the copy's path."""
+    dst = os.path.join(folder, name)
+    shutil.copy2(exe, dst)
+    module = os.path.join(os.path.dirname(os.path.abspath(exe)), GTK_MODULE)
+    if os.path.exists(module):
+        shutil.copy2(module, os.path.join(folder, GTK_MODULE))
+    return dst
+
+
 class ProcessRig:
     """A private folder for the program's copy and its settings file, and the
     processes started from it, all killed and removed by close()."""

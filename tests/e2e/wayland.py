@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import Failure, ProcessRig, cases_of, check, main  # noqa: E402
+from e2e_common import GTK_MODULE, Failure, ProcessRig, cases_of, check, main  # noqa: E402
 
 W, H = 1280, 720
 SPRITES = 200      # pixels that sprites change, at the least
@@ -33,6 +33,9 @@ class SwayRig(ProcessRig):
         super().__init__("pg-wayland-")
         os.chmod(self.dir, 0o755)
         self.exe = self.install(exe, "pelgrim-saver")
+        module = os.path.join(os.path.dirname(os.path.abspath(exe)), GTK_MODULE)
+        if os.path.exists(module):
+            self.install(module, GTK_MODULE)
         self.pointer_exe = self.install(pointer, "wlpointer")
         self.run_dir = self.folder("run", 0o700)
         self.out = self.folder("out", 0o755)

@@ -34,6 +34,7 @@ SAVER_TITLE = "^PgSaver$"
 ICON_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
 FILES = {
     "usr/bin/pelgrim-saver",
+    "usr/lib/pelgrim-saver/pelgrim-saver-gtk.so",
     "usr/libexec/xscreensaver/pelgrim",
     "usr/share/xscreensaver/config/pelgrim.xml",
     "usr/share/applications/pelgrim-saver.desktop",
@@ -47,7 +48,7 @@ LINKS = {
     "usr/libexec/xscreensaver/pelgrim": "../../bin/pelgrim-saver",
     "usr/share/man/man6/pelgrim.6.gz": "pelgrim-saver.6.gz",
 }
-# Libraries the program links; the package must ask for each.
+# Libraries the program and its GTK module link; the package must ask for each.
 LINKED = ("libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0", "libx11-6", "libxext6", "libxrandr2")
 
 

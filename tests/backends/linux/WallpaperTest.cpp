@@ -4,11 +4,14 @@
 #include "backends/linux/Wallpaper.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,40 @@ TEST(WallpaperChoiceTest, ReadsWhatEachDesktopNames) {
     EXPECT_TRUE(c.Plain);
     EXPECT_EQ(c.Color, 0x102030u);
   }
+}
+
+// The colour keys are read as GTK reads them (gdk_rgba_parse, which the
+// program no longer links): every form it takes, and what it refuses.
+TEST(WallpaperTest, ReadsColoursAsGtkDoes) {
+  const char* const cases[] = {
+      "#102030",      "#abc",         "#ABCDEF",        "#58589191bcbc", "#123456789",
+      "#0f0f0f0f0f0", "  #102030",    "rgb(2,60,136)",  "rgb( 10 , 20 , 30 ) ", " rgb(1,2,3)",
+      "rgb(50%,0%,100%)", "rgba(1,2,3,0.5)", "rgb(300,-4,12.6)", "navy", "Dark Slate Gray",
+      "darkslategrey", "LightGoldenrod1", "#12345",  "#12g456",  "rgb(1,2)", "rgba(1,2,3)",
+      "rgb(1,2,3) x", "nosuchcolour",  "",            "#",
+  };
+  for (const char* text : cases) {
+    GdkRGBA want{};
+    const bool gtk = gdk_rgba_parse(&want, text);
+    uint32_t got = 0;
+    EXPECT_EQ(ParseDesktopColor(text, got), gtk) << text;
+    if (!gtk) continue;
+    auto byte = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    EXPECT_EQ(got, byte(want.red) << 16 | byte(want.green) << 8 | byte(want.blue)) << text;
+  }
+  // Names come from the list given, blanks and case aside; no list, no names.
+  const std::string list = (std::filesystem::path(::testing::TempDir()) / "rgb.txt").string();
+  {
+    std::ofstream out(list);
+    out << "! a comment\n  1   2   3\t\tmy shade\n255 0 128\tOther\n";
+  }
+  uint32_t c = 0;
+  EXPECT_TRUE(ParseDesktopColor("MyShade", c, list.c_str()));
+  EXPECT_EQ(c, 0x010203u);
+  EXPECT_TRUE(ParseDesktopColor("other", c, list.c_str()));
+  EXPECT_EQ(c, 0xFF0080u);
+  EXPECT_FALSE(ParseDesktopColor("navy", c, list.c_str()));
+  EXPECT_FALSE(ParseDesktopColor("navy", c, "/nonexistent/rgb.txt"));
 }
 
 TEST(WallpaperTest, BackgroundXmlNamesItsFirstPictureAtTheSizeThatCovers) {
