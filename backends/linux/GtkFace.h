@@ -1,6 +1,6 @@
 // The GTK 3 face of the Linux program: the framed forms' windows (the
-// settings dialog), the message box and GTK's share of the message pump. It is built as a module of its own
-// (pelgrim-saver-gtk.so) that the program loads the first time it needs it
+// settings dialog), the message box and GTK's share of the message pump. It is built as a module of
+// its own (pelgrim-saver-gtk.so) that the program loads the first time it needs it
 // (GtkFaceLoader.h), so that the saver and the hack never load GTK; the
 // module calls back into the program's own code (the control models, the
 // texts), which the program exports to it.

@@ -80,10 +80,11 @@ const TGtkFace* GtkFace(std::string& Error) {
       if (l.Face != nullptr) break;
     }
     if (l.Face == nullptr)
-      l.Error = why.empty() ? FormatText(TrTerm("the program's GTK module %s is not installed"),
-                                         {paths.empty() ? std::string(GtkFaceModuleName)
-                                                        : paths.back().string()})
-                            : FormatText(TrTerm("cannot load the program's GTK module: %s"), {why});
+      l.Error =
+          why.empty()
+              ? FormatText(TrTerm("the program's GTK module %s is not installed"),
+                           {paths.empty() ? std::string(GtkFaceModuleName) : paths.back().string()})
+              : FormatText(TrTerm("cannot load the program's GTK module: %s"), {why});
   }
   Error = l.Error;
   return l.Face;
@@ -99,9 +100,9 @@ void UseGtkFormWindows(TLinuxApplication& App) {
     std::string error;
     const TGtkFace* face = GtkFace(error);
     if (face == nullptr) {
-      std::fprintf(stderr, "Pelgrim: %s\n",
-                   FormatText(TrTerm("cannot open the window \"%s\": %s"), {Style.Caption, error})
-                       .c_str());
+      std::fprintf(
+          stderr, "Pelgrim: %s\n",
+          FormatText(TrTerm("cannot open the window \"%s\": %s"), {Style.Caption, error}).c_str());
       return nullptr;
     }
     return face->MakeFormWindow(Style, Events, Origin);

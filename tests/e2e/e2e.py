@@ -13,8 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_common import (SECTION, TEXTS, Failure, ProcessRig, cases_of, check,  # noqa: E402
-                        check_readable, copy_program, main, text_lines)
+from e2e_common import (GTK_MODULE, SECTION, TEXTS, Failure, ProcessRig, cases_of,  # noqa: E402
+                        check, check_readable, copy_program, main, text_lines)
 
 
 class Rig(ProcessRig):
@@ -173,6 +173,21 @@ def case_password_box(rig):
         rig.x("xdotool", "key", "Return")
         rig.ends(p)
         check(not os.path.exists(rig.ini), "the password box touched the settings file")
+
+
+def case_without_the_gtk_module(rig):
+    # A copy without its GTK face still runs the saver; the box says its text
+    # on standard error and the dialog says why it cannot open.
+    os.remove(os.path.join(rig.dir, GTK_MODULE))
+    p = rig.start("/A")
+    rig.ends(p)
+    out = rig.output(p)
+    check(GTK_MODULE in out and TEXTS["ja"]["password"] in out, "the box said %r" % out)
+    p = rig.start("/C")
+    code = p.wait(timeout=rig.END)
+    out = rig.output(p)
+    check(code == 1 and GTK_MODULE in out, "the dialog: exit code %d, output %r" % (code, out))
+    case_saver_covers_screen_and_writes_defaults(rig)
 
 
 def case_settings_used_as_read(rig):

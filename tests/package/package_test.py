@@ -32,9 +32,13 @@ BOX_TITLE = "^Pelgrimセーバー$"
 SAVER_TITLE = "^PgSaver$"
 # Every size of the hicolor theme from the drawing's 16 pixels up.
 ICON_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
+# The package's private library folder is the architecture's (dpkg-dev, which
+# makes the package, tells it).
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                           text=True).stdout.strip()
 FILES = {
     "usr/bin/pelgrim-saver",
-    "usr/lib/pelgrim-saver/pelgrim-saver-gtk.so",
+    "usr/lib/%s/pelgrim-saver/pelgrim-saver-gtk.so" % MULTIARCH,
     "usr/libexec/xscreensaver/pelgrim",
     "usr/share/xscreensaver/config/pelgrim.xml",
     "usr/share/applications/pelgrim-saver.desktop",
@@ -175,6 +179,13 @@ class PackageRig(ProcessRig):
             time.sleep(0.1)
 
 
+def mapped(pid, *names):
+    """The files of the process pid's mappings whose paths hold one of names."""
+    with open("/proc/%d/maps" % pid) as f:
+        paths = {line.split(None, 5)[5].strip() for line in f if len(line.split(None, 5)) == 6}
+    return sorted(p for p in paths if any(n in p for n in names))
+
+
 def case_files_and_depends(rig):
     deb = rig.deb
     version = run(rig.built, "--version").stdout.split()[-1]
@@ -313,11 +324,18 @@ def case_installed_program_runs(rig):
     # help and the version still answer.
     saver = rig.start("/S")
     rig.window(saver, SAVER_TITLE)
+    # The saver loads no GTK: its face is a module only the dialog and the
+    # message box load.
+    check(not mapped(saver.pid, "libgtk-3", "pelgrim-saver-gtk"),
+          "the saver loaded GTK: %r" % mapped(saver.pid, "libgtk-3", "pelgrim-saver-gtk"))
     r = run(rig.exe, "--help")
     check(r.returncode == 0 and "--version" in r.stdout, "--help beside a saver: %r" % r.stdout)
     rig.x("xdotool", "key", "q")
     rig.ends(saver)
     d = Dialog(rig, "/C")
+    module = os.path.join(rig.root, "usr", "lib", MULTIARCH, "pelgrim-saver", "pelgrim-saver-gtk.so")
+    check(module in mapped(d.p.pid, "pelgrim-saver-gtk"),
+          "the dialog runs without the package's GTK module: %r" % mapped(d.p.pid, "gtk"))
     d.click(CANCEL)
     rig.ends(d.p)
     r = run("dpkg", "--root=" + rig.root, "-r", "pelgrim-saver")

@@ -122,11 +122,31 @@ TEST(WallpaperChoiceTest, ReadsWhatEachDesktopNames) {
 // program no longer links): every form it takes, and what it refuses.
 TEST(WallpaperTest, ReadsColoursAsGtkDoes) {
   const char* const cases[] = {
-      "#102030",      "#abc",         "#ABCDEF",        "#58589191bcbc", "#123456789",
-      "#0f0f0f0f0f0", "  #102030",    "rgb(2,60,136)",  "rgb( 10 , 20 , 30 ) ", " rgb(1,2,3)",
-      "rgb(50%,0%,100%)", "rgba(1,2,3,0.5)", "rgb(300,-4,12.6)", "navy", "Dark Slate Gray",
-      "darkslategrey", "LightGoldenrod1", "#12345",  "#12g456",  "rgb(1,2)", "rgba(1,2,3)",
-      "rgb(1,2,3) x", "nosuchcolour",  "",            "#",
+      "#102030",
+      "#abc",
+      "#ABCDEF",
+      "#58589191bcbc",
+      "#123456789",
+      "#0f0f0f0f0f0",
+      "  #102030",
+      "rgb(2,60,136)",
+      "rgb( 10 , 20 , 30 ) ",
+      " rgb(1,2,3)",
+      "rgb(50%,0%,100%)",
+      "rgba(1,2,3,0.5)",
+      "rgb(300,-4,12.6)",
+      "navy",
+      "Dark Slate Gray",
+      "darkslategrey",
+      "LightGoldenrod1",
+      "#12345",
+      "#12g456",
+      "rgb(1,2)",
+      "rgba(1,2,3)",
+      "rgb(1,2,3) x",
+      "nosuchcolour",
+      "",
+      "#",
   };
   for (const char* text : cases) {
     GdkRGBA want{};
