@@ -179,14 +179,11 @@ def case_without_the_gtk_module(rig):
     # A copy without its GTK face still runs the saver; the box says its text
     # on standard error and the dialog says why it cannot open.
     os.remove(os.path.join(rig.dir, GTK_MODULE))
-    p = rig.start("/A")
-    rig.ends(p)
-    out = rig.output(p)
-    check(GTK_MODULE in out and TEXTS["ja"]["password"] in out, "the box said %r" % out)
-    p = rig.start("/C")
-    code = p.wait(timeout=rig.END)
-    out = rig.output(p)
-    check(code == 1 and GTK_MODULE in out, "the dialog: exit code %d, output %r" % (code, out))
+    for switch, code, says in (("/A", 0, TEXTS["ja"]["password"]), ("/C", 1, "cannot open")):
+        p = rig.start(switch)
+        out = p.communicate(timeout=rig.END)[0].decode(errors="replace")
+        check(p.returncode == code and GTK_MODULE in out and says in out,
+              "%s: exit code %d, output %r" % (switch, p.returncode, out))
     case_saver_covers_screen_and_writes_defaults(rig)
 
 
