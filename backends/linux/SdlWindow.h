@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/LinuxWindow.h"
@@ -102,4 +103,10 @@ class TSdlWindow : public TLinuxWindow {
   std::unique_ptr<TWaylandPresenter> FWayland;
   SDL_Surface* FSource = nullptr;     // the caller's image, where the screen needs converting
   const void* FPrefaulted = nullptr;  // the surface pixels whose pages are there already
+  // The new cover's pixels made present in the background, while the
+  // program copies the desktop (PrefaultPages); waited for before anything
+  // uses or frees them.
+  std::thread FPrefaulting;
+  void StartPrefault();
+  void FinishPrefault();
 };
