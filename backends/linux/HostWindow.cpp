@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/SharedCapture.h"
@@ -125,7 +126,26 @@ bool THostWindow::Open(std::string& Error) {
   return true;
 }
 
+void THostWindow::StartPrefault(void* Addr, size_t Bytes) {
+  FinishPrefault();
+  try {
+    FPrefaulting = std::thread(PrefaultPages, Addr, Bytes);
+  } catch (const std::system_error&) {
+    PrefaultPages(Addr, Bytes);
+  }
+}
+
+void THostWindow::FinishPrefault() {
+  if (!FPrefaulting.joinable()) return;
+  try {
+    FPrefaulting.join();
+  } catch (const std::system_error&) {
+    // Joinable and not this thread: join does not fail.
+  }
+}
+
 bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
+  FinishPrefault();
   // A window larger than any picture of the saver's gets no image: the form
   // refuses that size itself, with its message, and ends.
   if (!BitmapSizeFits(Width, Height)) {
@@ -148,13 +168,16 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
       if (at != reinterpret_cast<void*>(-1)) {
         img->Shm.shmaddr = img->Image->data = static_cast<char*>(at);
         img->Shm.readOnly = False;
-        // Fresh memory that the first frame fills whole.
-        PrefaultPages(at, bytes);
         // A server that cannot reach the segment (a remote display) says so
         // with an error.
         TXErrorTrap trap(FDpy);
         img->Shared = XShmAttach(FDpy, &img->Shm) != 0 && !trap.Hit();
-        if (!img->Shared) shmdt(at);
+        if (img->Shared)
+          // Fresh memory that the first frame fills whole, faulted in on
+          // another processor while the desktop's picture is taken.
+          StartPrefault(at, bytes);
+        else
+          shmdt(at);
       }
       // Gone from the system once both sides have let go of it.
       if (img->Shm.shmid >= 0) shmctl(img->Shm.shmid, IPC_RMID, nullptr);
@@ -189,6 +212,7 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
 }
 
 void THostWindow::Release() {
+  FinishPrefault();
   FImage.reset();
   FOldImage.reset();
   if (FGc != nullptr) XFreeGC(FDpy, static_cast<GC>(FGc));
@@ -204,6 +228,7 @@ void THostWindow::Show() {
 }
 
 bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
+  FinishPrefault();
   FOldImage.reset();
   if (FClosed || FImage == nullptr || !FImage->Native) return false;
   const XImage& i = *FImage->Image;
@@ -214,6 +239,7 @@ bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
 
 void THostWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   if (FClosed || Gone() || FImage == nullptr) return;
+  FinishPrefault();
   XImage& img = *FImage->Image;
   const uint32_t* src = Bitmap.ScanLine(0);
   const size_t stride = static_cast<size_t>(Bitmap.Stride());

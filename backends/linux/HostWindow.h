@@ -8,10 +8,12 @@
 // closes the form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "backends/linux/LinuxWindow.h"
 #include "services/Services.h"
@@ -54,6 +56,10 @@ class THostWindow : public TLinuxWindow {
   // The window's image at its new size; none for a size beyond
   // BitmapSizeFits. False when none could be made.
   bool MakeImage(int32_t Width, int32_t Height);
+  // The image's fresh pages made present on another thread (PrefaultPages),
+  // waited for before anything uses or frees them.
+  void StartPrefault(void* Addr, size_t Bytes);
+  void FinishPrefault();
   void Release();
   bool Gone() const;
 
@@ -71,4 +77,5 @@ class THostWindow : public TLinuxWindow {
   int32_t FWidth = 0, FHeight = 0;
   bool FPaintDue = false;
   bool FClosed = false;
+  std::thread FPrefaulting;
 };
