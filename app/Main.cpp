@@ -42,10 +42,16 @@ TRunMode ChooseMode(const std::vector<std::string>& Args) {
 
 namespace {
 
+// The application's title is given once the form is made: the title is the
+// first window text the saver wants, and the look at the installed faces
+// that the first one takes (ChooseTexts) is then no longer in the way of
+// the window and the desktop's copy.
 TRunOutcome RunWindowed(TApplicationService& App,
-                        const std::function<std::unique_ptr<TForm>()>& Create) {
+                        const std::function<std::unique_ptr<TForm>()>& Create,
+                        std::string (*Title)()) {
   std::unique_ptr<TForm> form = Create ? Create() : nullptr;
   if (!form) return roNoWindow;
+  App.SetTitle(Title());
   // The form outlives the loop: its window and handlers are in use until
   // the loop has returned.
   App.Run();
@@ -71,14 +77,12 @@ TRunOutcome RunProgram(const std::vector<std::string>& Args, const TServices& S,
       break;
     case rmSaver:
       app.Initialize();
-      app.SetTitle(SaverTitle());
       // No taskbar button and no entry in the task switcher for the saver.
       app.HideFromTaskbar();
-      return RunWindowed(app, Forms.CreateSaver);
+      return RunWindowed(app, Forms.CreateSaver, SaverTitle);
     case rmSettings:
       app.Initialize();
-      app.SetTitle(SettingsTitle());
-      return RunWindowed(app, Forms.CreateSetting);
+      return RunWindowed(app, Forms.CreateSetting, SettingsTitle);
   }
   return roDone;
 }
@@ -93,6 +97,5 @@ int RunHostedSaver(const TServices& S, const TModeForms& Forms) {
   ChooseTexts(S);
   TApplicationService& app = *S.Application;
   app.Initialize();
-  app.SetTitle(SaverTitle());
-  return RunWindowed(app, Forms.CreateSaver) == roDone ? 0 : 1;
+  return RunWindowed(app, Forms.CreateSaver, SaverTitle) == roDone ? 0 : 1;
 }

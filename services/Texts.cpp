@@ -14,6 +14,9 @@ struct TChosen {
   TCatalogue Catalogue;
 };
 TChosen GWindow, GTerminal;
+// Whether the windows' language still waits for its look at the installed
+// faces (ChooseTexts), which the first window text takes.
+bool GFacesUnchecked = false;
 
 std::string Lookup(const TChosen& Chosen, std::string_view Id) {
   const std::string* t = Chosen.Catalogue.Find(Id);
@@ -60,9 +63,23 @@ std::function<bool(const std::string&)> CataloguesIn(TResourceService& Resources
   };
 }
 
+// Asking which faces are installed is slow (fontconfig reads its whole
+// configuration first), and a saver shows no text: the look is taken when a
+// window text is first wanted, through the services installed then.
+void CheckWindowFaces() {
+  if (!GFacesUnchecked) return;
+  const TServices& s = Services();
+  if (s.Application == nullptr || s.Resources == nullptr) return;
+  GFacesUnchecked = false;
+  std::string all;
+  GWindow.Catalogue.ForEach([&all](const std::string&, const std::string& text) { all += text; });
+  if (!s.Application->CanDrawText(all)) Load(GWindow, FallbackLanguage, *s.Resources);
+}
+
 }  // namespace
 
 std::string Tr(std::string_view Id) {
+  CheckWindowFaces();
   return Lookup(GWindow, Id);
 }
 
@@ -71,6 +88,7 @@ std::string TrTerm(std::string_view Id) {
 }
 
 const std::string& WindowLanguage() {
+  CheckWindowFaces();
   return GWindow.Language;
 }
 
@@ -120,11 +138,7 @@ std::string CatalogueResource(std::string_view Language) {
 void ChooseTexts(const TServices& S) {
   TTextLanguages l = PickLanguages(S.System->UserLanguages(), CataloguesIn(*S.Resources));
   Load(GWindow, l.Window, *S.Resources);
-  if (GWindow.Language != FallbackLanguage) {
-    std::string all;
-    GWindow.Catalogue.ForEach([&all](const std::string&, const std::string& text) { all += text; });
-    if (!S.Application->CanDrawText(all)) Load(GWindow, FallbackLanguage, *S.Resources);
-  }
+  GFacesUnchecked = GWindow.Language != FallbackLanguage;
   Load(GTerminal, l.Terminal, *S.Resources);
 }
 

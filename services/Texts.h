@@ -60,7 +60,9 @@ std::string CatalogueResource(std::string_view Language);
 
 // Chooses both languages for the user of S.System, from the catalogues among
 // S.Resources, and loads their catalogues. The windows' language falls back
-// to FallbackLanguage where S.Application can draw its texts in no face.
+// to FallbackLanguage where the application can draw its texts in no face;
+// that is asked of the installed services when a window text is first
+// wanted (Tr, WindowLanguage), not here: the saver shows none.
 void ChooseTexts(const TServices& S);
 // Chooses only the terminal's language, for messages written before the
 // services are installed.

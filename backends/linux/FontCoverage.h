@@ -8,3 +8,9 @@
 // Whether one installed face has every character of Text (UTF-8; blanks and
 // control characters aside). False for text that is not UTF-8.
 bool SomeFaceDraws(const std::string& Text);
+
+// Starts fontconfig's reading of its configuration and caches (some 12 ms)
+// on a thread of its own, so that the first SomeFaceDraws, which waits for
+// it, finds it done. The program calls it as it starts; at most once, and
+// the thread is waited for at exit.
+void StartFaceLookup();

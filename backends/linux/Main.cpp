@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Main.h"
+#include "backends/linux/FontCoverage.h"
 #include "backends/linux/GtkFaceLoader.h"
 #include "backends/linux/LinuxServices.h"
 #include "backends/linux/SessionBus.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     case cmRun:
       break;
   }
+  // The first window text looks at the installed faces (ChooseTexts):
+  // fontconfig reads its configuration meanwhile, beside the window's start
+  // and the desktop's copy.
+  StartFaceLookup();
   TSaverOptions options;
   options.Interval = line.Interval;
   options.Mana = line.Mana;
