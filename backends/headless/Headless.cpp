@@ -159,6 +159,7 @@ void THeadlessApplication::Run() {
 }
 
 bool THeadlessApplication::CanDrawText(const std::string& Text) {
+  ++FaceLooks;
   return !LatinFacesOnly || std::all_of(Text.begin(), Text.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
   });

@@ -178,6 +178,7 @@ class THeadlessApplication : public TApplicationService {
 
   // Records.
   bool Initialized = false;
+  int FaceLooks = 0;  // CanDrawText calls
   bool HiddenFromTaskbar = false;
   int32_t CursorCount = 0;
   int64_t Dispatches = 0;       // ProcessMessages calls

@@ -124,8 +124,13 @@ TEST_F(ChooseTextsTest, WindowsAndTerminalFollowTheUser) {
 
 TEST_F(ChooseTextsTest, JapaneseThatNoFaceCanDrawFallsBackToEnglishInTheWindowsOnly) {
   Env.Application.LatinFacesOnly = true;
+  Env.Application.FaceLooks = 0;
   Choose({"ja_JP.UTF-8"});
+  // The faces are looked at once, with the first window text, not at the
+  // choice: a saver that shows no text never waits for them.
+  EXPECT_EQ(Env.Application.FaceLooks, 0);
   EXPECT_EQ(WindowLanguage(), "en");
+  EXPECT_EQ(Env.Application.FaceLooks, 1);
   EXPECT_EQ(Tr("Pelgrim Saver"), "Pelgrim Saver");
   // The terminal draws with faces of its own.
   EXPECT_EQ(TerminalLanguage(), "ja");
