@@ -5,19 +5,9 @@
 #include <random>
 #include <vector>
 
+#include "BitmapPixels.h"
+
 namespace {
-
-std::vector<uint32_t> Snapshot(const TBitmap& b) {
-  std::vector<uint32_t> v;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    v.insert(v.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
-  return v;
-}
-
-void Noise(TBitmap& b, std::mt19937& rng) {
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = rng() & 0xFFFFFF;
-}
 
 // A sprite-shaped pair: each pixel opaque (mask 0) or transparent (mask white, image black).
 struct TSprite {
@@ -50,8 +40,8 @@ TEST(FrameComposeTest, BandsPaintWhatRestoringThenDrawingPaints) {
     const int32_t w = 1 + int32_t(rng() % 90);
     const int32_t h = 1 + int32_t(rng() % (3 * TFrameCompose::BandRows + 20));
     TBitmap source(w, h), want(w, h), got(w, h);
-    Noise(source, rng);
-    Noise(want, rng);
+    FillRandom(source, rng);
+    FillRandom(want, rng);
     got.Canvas().Draw(0, 0, want);
     std::vector<TRect> rects;
     for (int k = int(rng() % 12); k > 0; --k) {
@@ -90,7 +80,7 @@ TEST(FrameComposeTest, BandsPaintWhatRestoringThenDrawingPaints) {
 TEST(FrameComposeTest, RestoringABitmapFromItselfChangesNothing) {
   std::mt19937 rng(3);
   TBitmap b(30, 20), before(30, 20);
-  Noise(b, rng);
+  FillRandom(b, rng);
   before.Canvas().Draw(0, 0, b);
   TFrameCompose compose;
   compose.Begin(b, b, {Rect(0, 0, 30, 20), Rect(5, 5, 9, 9)});

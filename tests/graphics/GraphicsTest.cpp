@@ -6,19 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "BitmapPixels.h"
+
 namespace {
-
-void FillRandom(TBitmap& b, std::mt19937& rng) {
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = rng() & 0xFFFFFF;
-}
-
-std::vector<uint32_t> Snapshot(const TBitmap& b) {
-  std::vector<uint32_t> v;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    v.insert(v.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
-  return v;
-}
 
 uint32_t Combine(TCopyMode mode, uint32_t d, uint32_t s) {
   switch (mode) {

@@ -5,14 +5,9 @@
 #include <random>
 #include <vector>
 
-namespace {
+#include "BitmapPixels.h"
 
-std::vector<uint32_t> Snapshot(const TBitmap& b) {
-  std::vector<uint32_t> v;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    v.insert(v.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
-  return v;
-}
+namespace {
 
 // A sprite-shaped pair: each pixel opaque (mask 0, any colour, black included) or
 // transparent (mask white, image black).
