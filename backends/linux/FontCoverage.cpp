@@ -11,6 +11,11 @@ namespace {
 // at exit (a joinable thread must not outlive its object).
 struct TFaceLookup {
   std::thread Reading;
+  TFaceLookup() = default;
+  TFaceLookup(const TFaceLookup&) = delete;
+  TFaceLookup& operator=(const TFaceLookup&) = delete;
+  TFaceLookup(TFaceLookup&&) = delete;
+  TFaceLookup& operator=(TFaceLookup&&) = delete;
   ~TFaceLookup() { Wait(); }
   void Wait() {
     if (!Reading.joinable()) return;
