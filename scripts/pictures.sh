@@ -78,9 +78,10 @@ convert "$work/4k/$(printf 'frame%06d.png' "$CROP_FRAME")" -crop "$CROP" +repage
 
 # The dialog, on a screen of its own so that neither the user's desktop nor
 # its theme shows in the picture. -displayfd lets the server take a free
-# display number itself.
+# display number itself; -noreset keeps it from starting over between the
+# programs, as in scripts/test.sh.
 echo "== the settings dialog"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 XVFB_PID=$!
 n=
 for _ in $(seq 100); do

@@ -27,10 +27,12 @@ trap cleanup EXIT
 start_xvfb() {
   # -displayfd lets the server take a free display number itself; probing
   # numbers by hand can end up talking to another user's server on a busy
-  # machine.
+  # machine. -noreset: by default the server starts itself over each time its
+  # last client leaves, which happens between tests, and a program that
+  # connects meanwhile finds no display.
   local numfile
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   local n=
   for _ in $(seq 100); do

@@ -31,8 +31,9 @@ class ScaleRig(HackRig):
     def open_screen(self):
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
-             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+            # -noreset, as in scripts/test.sh: not started over between the cases' programs.
+            ["Xvfb", "-displayfd", str(w), "-noreset", "-screen", "0",
+             "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         self.procs.append(self.xvfb)
         os.close(w)
