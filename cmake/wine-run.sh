@@ -27,11 +27,6 @@ if [[ ! -f $prefix/.pg-ready ]]; then
   wineserver -w
   touch "$prefix/.pg-ready"
 fi
-# One server for the prefix through the whole run, kept a minute after its
-# last program: one that Wine starts itself quits three seconds after its
-# last program, and a program that connects just then fails with "connection
-# reset". Where a server runs already this one quits at once.
-wineserver -p60 </dev/null >/dev/null 2>&1 || true
 flock -u 9
 exec 9>&-
 exec wine "$@" </dev/null
