@@ -10,7 +10,8 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 PG_BUILD_PACKAGES=(
   cmake g++ make pkg-config gettext
   nlohmann-json3-dev libpng-dev libgif-dev
-  libsdl2-dev libx11-dev libxext-dev libxrandr-dev libgtk-3-dev libfontconfig-dev
+  libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libxext-dev libxrandr-dev libgtk-3-dev
+  libfontconfig-dev
   libwayland-dev
   fonts-ipafont-gothic
 )

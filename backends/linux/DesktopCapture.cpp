@@ -56,11 +56,17 @@ uint32_t Channel(unsigned long Pixel, unsigned long Mask) {
   return static_cast<uint32_t>((v * 255 + max / 2) / max);
 }
 
-void CopyImage(XImage* img, uint32_t* Dest, size_t StrideWords) {
+// Rows Top.. of img (Rows of them) to the same rows of Dest, fresh memory
+// faulted in first: filled faster without a fault per page on the way.
+void CopyRows(XImage* img, uint32_t* Dest, size_t StrideWords, int32_t Top, int32_t Rows) {
   const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 &&
                       img->green_mask == 0xFF00 && img->blue_mask == 0xFF &&
                       img->byte_order == LSBFirst;
-  for (int y = 0; y < img->height; ++y) {
+  if (Rows <= 0) return;
+  PrefaultPages(
+      Dest + static_cast<size_t>(Top) * StrideWords,
+      (static_cast<size_t>(Rows) - 1) * StrideWords * 4 + static_cast<size_t>(img->width) * 4);
+  for (int y = Top; y < Top + Rows; ++y) {
     uint32_t* row = Dest + static_cast<size_t>(y) * StrideWords;
     if (native) {
       const char* src = img->data + static_cast<size_t>(y) * img->bytes_per_line;
@@ -202,11 +208,17 @@ bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect
     return false;
   };
   if (Dpy == nullptr || Drawable == None || Rect.W <= 0 || Rect.H <= 0) return black();
-  // Through shared memory where the server can, else down the connection.
-  XImage* img = GetSharedImage(Dpy, Drawable, Rect);
-  const bool shared = img != nullptr;
+  // Through shared memory where the server can, each band copied as it
+  // comes; else down the connection.
+  XImage* img = GetSharedImage(Dpy, Drawable, Rect, [&](XImage& I, int32_t Top, int32_t Rows) {
+    CopyRows(&I, Dest, StrideWords, Top, Rows);
+  });
+  if (img != nullptr) {
+    FreeSharedImage(img);
+    return true;
+  }
   bool failed = false;
-  if (!shared) {
+  {
     TXErrorTrap trap(Dpy);
     img = XGetImage(Dpy, Drawable, Rect.X, Rect.Y, static_cast<unsigned>(Rect.W),
                     static_cast<unsigned>(Rect.H), AllPlanes, ZPixmap);
@@ -226,14 +238,7 @@ bool CaptureDrawableRect(Display* Dpy, unsigned long Drawable, const TScreenRect
       img->blue_mask = v->blue_mask;
     }
   }
-  // Fresh memory, as a new bitmap's is, is filled faster without a fault per
-  // page on the way.
-  PrefaultPages(
-      Dest, (static_cast<size_t>(Rect.H) - 1) * StrideWords * 4 + static_cast<size_t>(Rect.W) * 4);
-  CopyImage(img, Dest, StrideWords);
-  if (shared)
-    FreeSharedImage(img);
-  else
-    XDestroyImage(img);
+  CopyRows(img, Dest, StrideWords, 0, img->height);
+  XDestroyImage(img);
   return true;
 }

@@ -5,15 +5,21 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "graphics/Graphics.h"
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
@@ -31,6 +37,82 @@ void DropImage(XImage* Image) {
   XDestroyImage(Image);
 }
 
+// How much of a capture one request asks for: the server copies one band
+// into the segment while this process faults in the next one's pages and
+// passes over the band before.
+constexpr size_t BandBytes = size_t{2} << 20;
+
+// The image's channel masks from the visual a reply names; a pixmap's names
+// none, and its pixels are the screen's, as XShmCreateImage left them.
+void TakeVisual(Display* Dpy, XImage& Image, xcb_visualid_t Id) {
+  if (Id == 0 || Id == XVisualIDFromVisual(DefaultVisual(Dpy, DefaultScreen(Dpy)))) return;
+  XVisualInfo want{};
+  want.visualid = Id;
+  int n = 0;
+  XVisualInfo* found = XGetVisualInfo(Dpy, VisualIDMask, &want, &n);
+  if (found == nullptr) return;
+  Image.red_mask = found->red_mask;
+  Image.green_mask = found->green_mask;
+  Image.blue_mask = found->blue_mask;
+  XFree(found);
+}
+
+// Rect of Drawable into Image's segment, band by band: each band's pages are
+// faulted in just before its request goes, so that the server's copy of one
+// band and this side's work on the others go on at once, and each band is
+// handed to Band as soon as the server has written it. False where any
+// request fails (an attachment the server refused, contents it lacks).
+bool ReadBands(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect, XImage& Image,
+               const XShmSegmentInfo& Shm, const TSharedBand& Band) {
+  xcb_connection_t* c = XGetXCBConnection(Dpy);
+  const auto stride = static_cast<size_t>(Image.bytes_per_line);
+  const auto rows =
+      static_cast<int32_t>(std::clamp<size_t>(BandBytes / stride, 1, static_cast<size_t>(Rect.H)));
+  std::vector<xcb_shm_get_image_cookie_t> sent;
+  sent.reserve(static_cast<size_t>((Rect.H + rows - 1) / rows));
+  size_t done = 0;
+  bool ok = true;
+  auto finish = [&](xcb_shm_get_image_reply_t* Reply, xcb_generic_error_t* Error) {
+    if (ok && Reply != nullptr && Error == nullptr) {
+      if (done == 0) TakeVisual(Dpy, Image, Reply->visual);
+      const int32_t top = static_cast<int32_t>(done) * rows;
+      if (Band) Band(Image, top, std::min(rows, Rect.H - top));
+    } else {
+      ok = false;
+    }
+    // The replies are xcb's, from malloc.
+    // NOLINTBEGIN(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
+    std::free(Reply);
+    std::free(Error);
+    // NOLINTEND(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
+    ++done;
+  };
+  for (int32_t top = 0; top < Rect.H; top += rows) {
+    const int32_t h = std::min(rows, Rect.H - top);
+    const size_t offset = static_cast<size_t>(top) * stride;
+    PrefaultPages(Image.data + offset, static_cast<size_t>(h) * stride);
+    sent.push_back(
+        xcb_shm_get_image(c, static_cast<xcb_drawable_t>(Drawable), static_cast<int16_t>(Rect.X),
+                          static_cast<int16_t>(Rect.Y + top), static_cast<uint16_t>(Rect.W),
+                          static_cast<uint16_t>(h), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          static_cast<xcb_shm_seg_t>(Shm.shmseg), static_cast<uint32_t>(offset)));
+    xcb_flush(c);
+    // Whatever the server has finished by now is worked on before the next
+    // band's pages.
+    for (void* reply = nullptr; done < sent.size(); reply = nullptr) {
+      xcb_generic_error_t* error = nullptr;
+      if (xcb_poll_for_reply(c, sent[done].sequence, &reply, &error) == 0) break;
+      finish(static_cast<xcb_shm_get_image_reply_t*>(reply), error);
+    }
+  }
+  while (done < sent.size()) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, sent[done], &error);
+    finish(reply, error);
+  }
+  return ok;
+}
+
 }  // namespace
 
 void PrefaultPages(void* Addr, size_t Bytes) {
@@ -45,7 +127,8 @@ void PrefaultPages(void* Addr, size_t Bytes) {
 #endif
 }
 
-XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect) {
+XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
+                       const TSharedBand& Band) {
   if (Dpy == nullptr || Rect.W <= 0 || Rect.H <= 0 || !XShmQueryExtension(Dpy)) return nullptr;
   const int scr = DefaultScreen(Dpy);
   {
@@ -71,14 +154,11 @@ XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& 
   if (at != reinterpret_cast<void*>(-1)) {
     shm->shmaddr = img->data = static_cast<char*>(at);
     shm->readOnly = False;
-    // The server's copy then finds the pages there, and so does the pass
-    // over them that follows.
-    PrefaultPages(at, bytes);
     // A server that cannot reach the segment (a remote display), or a
     // drawable without contents, says so with an error.
     TXErrorTrap trap(Dpy);
     if (XShmAttach(Dpy, shm.get()) != 0) {
-      ok = XShmGetImage(Dpy, Drawable, img, Rect.X, Rect.Y, AllPlanes) != 0;
+      ok = ReadBands(Dpy, Drawable, Rect, *img, *shm, Band);
       XShmDetach(Dpy, shm.get());
     }
     ok = !trap.Hit() && ok;
@@ -89,14 +169,6 @@ XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& 
   if (!ok) {
     FreeSharedImage(img);
     return nullptr;
-  }
-  // The reply for a pixmap names no visual, and Xlib then clears the image's
-  // channel masks: its pixels are the screen's, of the screen's depth.
-  if (img->red_mask == 0 && img->green_mask == 0 && img->blue_mask == 0) {
-    const Visual* v = DefaultVisual(Dpy, scr);
-    img->red_mask = v->red_mask;
-    img->green_mask = v->green_mask;
-    img->blue_mask = v->blue_mask;
   }
   return img;
 }
@@ -113,21 +185,29 @@ bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest) {
 
 bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
                            TBitmap& Dest) {
-  XImage* img = GetSharedImage(Dpy, Drawable, Rect);
+  auto native = [](const XImage& I) {
+    return I.bits_per_pixel == 32 && I.red_mask == 0xFF0000 && I.green_mask == 0xFF00 &&
+           I.blue_mask == 0xFF && I.byte_order == LSBFirst && I.bytes_per_line % 4 == 0;
+  };
+  // The word's top byte is the server's padding, which the bitmaps keep 0:
+  // cleared band by band, while the server writes the next.
+  XImage* img = GetSharedImage(Dpy, Drawable, Rect, [&](XImage& I, int32_t Top, int32_t Rows) {
+    if (!native(I)) return;
+    const size_t stride = static_cast<size_t>(I.bytes_per_line) / 4;
+    for (int32_t y = Top; y < Top + Rows; ++y) {
+      uint32_t* __restrict row =
+          reinterpret_cast<uint32_t*>(I.data) + static_cast<size_t>(y) * stride;
+#pragma omp simd
+      for (int32_t x = 0; x < Rect.W; ++x) row[x] &= 0x00FFFFFF;
+    }
+  });
   if (img == nullptr) return false;
-  if (img->bits_per_pixel != 32 || img->red_mask != 0xFF0000 || img->green_mask != 0xFF00 ||
-      img->blue_mask != 0xFF || img->byte_order != LSBFirst || img->bytes_per_line % 4 != 0) {
+  if (!native(*img)) {
     FreeSharedImage(img);
     return false;
   }
-  // The word's top byte is the server's padding, which the bitmaps keep 0.
   auto* px = reinterpret_cast<uint32_t*>(img->data);
   const int32_t stride = img->bytes_per_line / 4;
-  for (int32_t y = 0; y < Rect.H; ++y) {
-    uint32_t* __restrict row = px + static_cast<size_t>(y) * static_cast<size_t>(stride);
-#pragma omp simd
-    for (int32_t x = 0; x < Rect.W; ++x) row[x] &= 0x00FFFFFF;
-  }
   DropImage(img);
   Dest.Adopt(px, Rect.W, Rect.H, stride, ReleaseShared);
   return true;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "backends/linux/DesktopCapture.h"
 
@@ -17,11 +19,18 @@ struct _XImage;
 // than the pass itself. Nothing where the system cannot (before Linux 5.14).
 void PrefaultPages(void* Addr, size_t Bytes);
 
+// Called with the image and the rows (Top, Rows of them) the server has just
+// written, top to bottom, while it writes the rest.
+using TSharedBand = std::function<void(_XImage& Image, int32_t Top, int32_t Rows)>;
+
 // Rect of Drawable (a window or pixmap of the default screen's depth) as an
 // image in shared memory, for FreeSharedImage to free; nullptr where the
 // server cannot give one (no shared memory, a remote display, a rectangle
 // off the drawable, another depth): the caller then asks the ordinary way.
-_XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect);
+// Band, where given, sees each band of rows as it comes; on a failure it may
+// have seen some of them.
+_XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
+                        const TSharedBand& Band = {});
 void FreeSharedImage(_XImage* Image);
 
 // Rect of Drawable as Dest's pixels, Dest then of Rect's size. False, Dest
