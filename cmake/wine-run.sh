@@ -29,4 +29,19 @@ if [[ ! -f $prefix/.pg-ready ]]; then
 fi
 flock -u 9
 exec 9>&-
-exec wine "$@" </dev/null
+# Wine's server for the prefix quits with its last program; a program that
+# connects just then dies at once with "wine client error", before any of
+# its own code runs. That one failure of Wine's is run again, once.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+exec 3>&1
+for attempt in 1 2; do
+  set +e
+  wine "$@" </dev/null 2>&1 1>&3 3>&- | tee "$log" >&2
+  rc=${PIPESTATUS[0]}
+  set -e
+  if [[ $rc -eq 0 || $attempt -eq 2 ]] || ! grep -q '^wine client error:' "$log"; then
+    exit "$rc"
+  fi
+  echo "wine-run.sh: Wine lost its server; running $1 again" >&2
+done

@@ -61,26 +61,36 @@ TEST_F(DesktopCaptureTest, CopiesTheRootImageWordForWordIntoAStridedBuffer) {
 }
 
 // Through shared memory the root's image becomes the bitmap's own pixels,
-// word for word, the server's padding byte cleared; what the server cannot
-// give leaves the bitmap as it was.
+// word for word, the server's padding byte cleared; it comes in bands of a
+// few hundred rows, so the rectangles cross their seams at other rows than
+// their own. What the server cannot give, even of only the last band, leaves
+// the bitmap as it was.
 TEST_F(DesktopCaptureTest, SharedCopyBecomesTheBitmapsOwnPixels) {
   TScreenRect r = PrimaryScreenRect(Dpy);
   ASSERT_EQ(DefaultDepth(Dpy, DefaultScreen(Dpy)), 24);
+  ASSERT_GE(r.H, 600) << "the test screen must be several bands tall";
   PaintRootPattern(Dpy, r.W, r.H, 24, [](int x, int y) { return 0xAB000000u | Pattern(x, y); });
-  TBitmap b(r.W, r.H);
-  ASSERT_TRUE(CaptureRootShared(Dpy, r, b));
-  ASSERT_EQ(b.Width(), r.W);
-  ASSERT_EQ(b.Height(), r.H);
-  int wrong = 0;
-  for (int y = 0; y < r.H; ++y)
-    for (int x = 0; x < r.W; ++x) wrong += b.ScanLine(y)[x] != Pattern(x, y);
-  EXPECT_EQ(wrong, 0);
+  const TScreenRect cases[] = {r, {3, 5, r.W - 3, r.H - 5}, {r.W / 2, r.H / 3, 17, 9}};
+  for (const TScreenRect& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << "+" << c.X << "+" << c.Y);
+    TBitmap b(c.W, c.H);
+    ASSERT_TRUE(CaptureRootShared(Dpy, c, b));
+    ASSERT_EQ(b.Width(), c.W);
+    ASSERT_EQ(b.Height(), c.H);
+    int wrong = 0;
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) wrong += b.ScanLine(y)[x] != Pattern(c.X + x, c.Y + y);
+    EXPECT_EQ(wrong, 0);
+  }
 
-  TBitmap kept(4, 4);
-  kept.Canvas().Brush.Color = clRed;
-  kept.Canvas().FillRect(Rect(0, 0, 4, 4));
-  EXPECT_FALSE(CaptureRootShared(Dpy, TScreenRect{r.W - 2, 0, 4, 4}, kept)) << "off the root";
-  EXPECT_EQ(kept.Canvas().Pixels(3, 3), clRed);
+  for (const TScreenRect& off : {TScreenRect{r.W - 2, 0, 4, 4}, TScreenRect{0, 40, r.W, r.H}}) {
+    TBitmap kept(4, 4);
+    kept.Canvas().Brush.Color = clRed;
+    kept.Canvas().FillRect(Rect(0, 0, 4, 4));
+    EXPECT_FALSE(CaptureRootShared(Dpy, off, kept)) << "off the root at " << off.X << "," << off.Y;
+    ASSERT_EQ(kept.Width(), 4);
+    EXPECT_EQ(kept.Canvas().Pixels(3, 3), clRed);
+  }
 }
 
 // Two monitors side by side, the right one primary, as RandR reports a
