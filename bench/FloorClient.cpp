@@ -7,18 +7,21 @@
 // have read them and sleeps in poll until the frame's deadline. No toolkit,
 // no event library, no game: what is left of the saver's cost above this
 // client's is what its layers add. Runs until it is ended (SIGTERM).
-//   pelgrim-floor [INTERVAL_MS]   (50)
+// SPRITES and SIZE give it another number of discs and another size, as
+// bench/saver_cpu.sh does to make the change of a measured saver's frames.
+//   pelgrim-floor [INTERVAL_MS [SPRITES [SIZE]]]   (50 12 56)
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <time.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <X11/Xlib.h>
@@ -26,9 +29,6 @@
 #include <X11/extensions/XShm.h>
 
 namespace {
-
-constexpr int SpriteSize = 56;
-constexpr int SpriteCount = 12;
 
 int64_t NowMs() {
   timespec ts{};
@@ -76,6 +76,8 @@ struct TSprite {
 
 int main(int argc, char** argv) {
   const int interval = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+  const int count = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 1000) : 12;
+  const int size = argc > 3 ? std::clamp(std::atoi(argv[3]), 8, 512) : 56;
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {
     std::fprintf(stderr, "pelgrim-floor: no X display\n");
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
   }
   const int scr = DefaultScreen(dpy);
   const int w = DisplayWidth(dpy, scr), h = DisplayHeight(dpy, scr);
+  if (w < size + 12 || h < size + 8) {
+    std::fprintf(stderr, "pelgrim-floor: the screen is too small for discs of %d\n", size);
+    return 1;
+  }
   const Window root = RootWindow(dpy, scr);
 
   // The desktop, straight into shared memory, and the frame made from it.
@@ -117,38 +123,39 @@ int main(int argc, char** argv) {
 
   // The discs' opaque spans, row by row, as a sprite with a transparent
   // rim is drawn.
-  std::array<std::pair<int, int>, SpriteSize> spans{};
-  for (int y = 0; y < SpriteSize; ++y) {
-    const double dy = y + 0.5 - SpriteSize / 2.0;
+  std::vector<std::pair<int, int>> spans(static_cast<size_t>(size));
+  const double radius = size / 2.0 - 1;
+  for (int y = 0; y < size; ++y) {
+    const double dy = y + 0.5 - size / 2.0;
     int half = 0;
-    while (half < SpriteSize / 2 && (half + 0.5) * (half + 0.5) + dy * dy < 27.0 * 27.0) ++half;
-    spans[static_cast<size_t>(y)] = {SpriteSize / 2 - half, SpriteSize / 2 + half};
+    while (half < size / 2 && (half + 0.5) * (half + 0.5) + dy * dy < radius * radius) ++half;
+    spans[static_cast<size_t>(y)] = {size / 2 - half, size / 2 + half};
   }
-  std::array<TSprite, SpriteCount> sprites{};
-  for (int i = 0; i < SpriteCount; ++i)
-    sprites[static_cast<size_t>(i)] = {
-        (w - SpriteSize) * (i + 1) / (SpriteCount + 1),
-        (h - SpriteSize) * ((i * 5) % SpriteCount + 1) / (SpriteCount + 1), i % 2 ? 6 : -6,
-        i % 3 ? 4 : -4};
+  std::vector<TSprite> sprites(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    sprites[static_cast<size_t>(i)] = {(w - size) * (i + 1) / (count + 1),
+                                       (h - size) * ((i * 5) % count + 1) / (count + 1),
+                                       i % 2 ? 6 : -6, i % 3 ? 4 : -4};
 
-  std::array<TBox, SpriteCount> changed{};
+  std::vector<TBox> changed(sprites.size());
   const int fd = ConnectionNumber(dpy);
   for (uint32_t n = 0;; ++n) {
     const int64_t start = NowMs();
     for (size_t i = 0; i < sprites.size(); ++i) {
       TSprite& s = sprites[i];
-      const TBox old{s.X, s.Y, SpriteSize, SpriteSize};
-      for (int y = 0; y < SpriteSize; ++y)
-        std::memcpy(px + (s.Y + y) * stride + s.X, bg + (s.Y + y) * stride + s.X, SpriteSize * 4);
-      if (s.X + s.DX < 0 || s.X + s.DX > w - SpriteSize) s.DX = -s.DX;
-      if (s.Y + s.DY < 0 || s.Y + s.DY > h - SpriteSize) s.DY = -s.DY;
+      const TBox old{s.X, s.Y, size, size};
+      for (int y = 0; y < size; ++y)
+        std::memcpy(px + (s.Y + y) * stride + s.X, bg + (s.Y + y) * stride + s.X,
+                    static_cast<size_t>(size) * 4);
+      if (s.X + s.DX < 0 || s.X + s.DX > w - size) s.DX = -s.DX;
+      if (s.Y + s.DY < 0 || s.Y + s.DY > h - size) s.DY = -s.DY;
       s.X += s.DX;
       s.Y += s.DY;
-      changed[i] = Union(old, {s.X, s.Y, SpriteSize, SpriteSize});
+      changed[i] = Union(old, {s.X, s.Y, size, size});
     }
     const uint32_t colour = 0x204080u + (n & 0x7Fu);
     for (const TSprite& s : sprites)
-      for (int y = 0; y < SpriteSize; ++y) {
+      for (int y = 0; y < size; ++y) {
         uint32_t* row = px + (s.Y + y) * stride + s.X;
         std::fill(row + spans[static_cast<size_t>(y)].first,
                   row + spans[static_cast<size_t>(y)].second, colour);

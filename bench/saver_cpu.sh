@@ -6,7 +6,10 @@
 # over one interval after a warm-up, for the program and the X server alike.
 # Programs: the saver with dirty frames, the saver with PELGRIM_FULL_FRAMES=1,
 # the floor (bench/FloorClient.cpp: a bare Xlib client making the same
-# visible change, a dozen moving sprites through X shared memory) and
+# visible change, a dozen moving sprites through X shared memory), the
+# matched floor (the same client with as many discs as the saver presented
+# rectangles a frame in this repetition, sized to present as many pixels: the
+# game's frames change more or less of the screen as it goes) and
 # decayscreen with a 50 ms delay. Each repetition runs all four in turn, so
 # that a busy machine's drift hits them alike; the tables give the minimum
 # and the median over the repetitions, the ratios of the totals, and the
@@ -33,7 +36,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/bench/xbench.sh"
 
-reps=5 warmup=3 measure=20 cpus=auto decay_args=() sizes=() build="$ROOT/build" kinds=(dirty full floor decay)
+reps=5 warmup=3 measure=20 cpus=auto decay_args=() sizes=() build="$ROOT/build"
+kinds=(dirty full floor match decay) match_args=(12 56)
 while getopts "r:w:m:c:s:x:b:nh" opt; do
   case $opt in
     r) reps=$OPTARG ;;
@@ -43,7 +47,7 @@ while getopts "r:w:m:c:s:x:b:nh" opt; do
     s) sizes+=("$OPTARG") ;;
     x) read -r -a decay_args <<<"$OPTARG" ;;
     b) build=$(cd "$OPTARG" && pwd) ;;
-    n) kinds=(dirty full floor) ;;
+    n) kinds=(dirty full floor match) ;;
     *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -130,6 +134,10 @@ run_one() {
       env DISPLAY=":$n" XAUTHORITY="$dir/xauth" "${pin_prog[@]}" "$floor" 50 \
         >"$dir/out" 2>"$dir/err" &
       ;;
+    match)
+      env DISPLAY=":$n" XAUTHORITY="$dir/xauth" "${pin_prog[@]}" "$floor" 50 "${match_args[@]}" \
+        >"$dir/out" 2>"$dir/err" &
+      ;;
     decay)
       env DISPLAY=":$n" XAUTHORITY="$dir/xauth" HOME="$dir" XENVIRONMENT=/dev/null \
         "${pin_prog[@]}" "$decay" --root --delay 50000 "${decay_args[@]}" \
@@ -150,7 +158,7 @@ run_one() {
     cat "$dir/err" >&2
     return 1
   fi
-  if [[ $kind == decay || $kind == floor ]]; then
+  if [[ $kind == decay || $kind == floor || $kind == match ]]; then
     stop "$prog"
   else
     if ! wait "$prog"; then
@@ -182,6 +190,15 @@ for size in "${sizes[@]}"; do
       run_one "$kind" "$size" || exit 1
       results[$size,$kind]+="$R_LINE"$'\n'
       printf '  %-9s run %d  %-5s %s\n' "$size" "$r" "$kind" "$R_LINE"
+      # The matched floor: the dirty run's rectangles a frame as discs, each
+      # disc's changed box ((SIZE + 6) x (SIZE + 4), its move a frame) sized
+      # so that they present the dirty run's pixels.
+      if [[ $kind == dirty ]]; then
+        read -r -a match_args < <(awk '{r = $7; p = $8; n = int(r + 0.5); if (n < 1) n = 1
+                                        s = int(-5 + sqrt(1 + p / n) + 0.5); if (s < 8) s = 8
+                                        print n, s}' <<<"$R_LINE")
+        printf '  %-9s run %d  match  %s discs of %s pixels\n' "$size" "$r" "${match_args[@]}"
+      fi
     done
   done
 done
@@ -197,6 +214,7 @@ name() {
     dirty) echo "pelgrim-saver /S" ;;
     full) echo "  PELGRIM_FULL_FRAMES=1" ;;
     floor) echo "floor (bare Xlib+XShm)" ;;
+    match) echo "  matched to the saver" ;;
     decay) echo "decayscreen 50 ms" ;;
   esac
 }
@@ -224,26 +242,29 @@ ratio() {
     printf "%.2f / %.2f %s", a / b, c / d, v}'
 }
 has() { [[ " ${kinds[*]} " == *" $1 "* ]]; }
-printf '%-10s %-30s %-34s %-19s\n' size "ours (dirty) / floor" "ours (dirty) / decayscreen" \
-  "full / dirty"
+printf '%-10s %-30s %-20s %-34s %-19s\n' size "ours (dirty) / floor" "/ matched floor" \
+  "ours (dirty) / decayscreen" "full / dirty"
 for size in "${sizes[@]}"; do
   read -r dmin dmed < <(total "$size" dirty)
   read -r fmin fmed < <(total "$size" full)
   read -r lmin lmed < <(total "$size" floor)
+  read -r mmin mmed < <(total "$size" match)
   floor_r=$(ratio "$dmin" "$lmin" "$dmed" "$lmed" 1.10)
+  match_r=$(ratio "$dmin" "$mmin" "$dmed" "$mmed")
   decay_r=-
   if has decay; then
     read -r cmin cmed < <(total "$size" decay)
     decay_r=$(ratio "$dmin" "$cmin" "$dmed" "$cmed" 1.5)
   fi
-  printf '%-10s %-30s %-34s %-19s\n' "$size" "$floor_r" "$decay_r" \
+  printf '%-10s %-30s %-20s %-34s %-19s\n' "$size" "$floor_r" "$match_r" "$decay_r" \
     "$(ratio "$fmin" "$dmin" "$fmed" "$dmed")"
 done
 
 echo
 echo "The saver's own stopwatch, medians: present = showing the frame's rectangles;"
 echo "frame = the frame's own work before it (restore, tick with drawing, rectangles);"
-echo "rects and pixels: what a frame presents (the floor: 12 rectangles, 44640 pixels)"
+echo "rects and pixels: what a frame presents (the floor: 12 rectangles, 44640 pixels;"
+echo "the matched floor: the saver's rectangles and about its pixels)"
 printf '%-10s %-24s %-9s %-15s %-18s %-16s %-13s %-12s\n' size program frames/s \
   "present share" "present ms/frame" "frame ms/frame" "rects/frame" "pixels/frame"
 for size in "${sizes[@]}"; do
