@@ -2,50 +2,28 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <system_error>
-#include <thread>
+#include "backends/linux/BackgroundWork.h"
 
 namespace {
 
 // The configuration read in the background; joined before its first use and
-// at exit (a joinable thread must not outlive its object).
-struct TFaceLookup {
-  std::thread Reading;
-  TFaceLookup() = default;
-  TFaceLookup(const TFaceLookup&) = delete;
-  TFaceLookup& operator=(const TFaceLookup&) = delete;
-  TFaceLookup(TFaceLookup&&) = delete;
-  TFaceLookup& operator=(TFaceLookup&&) = delete;
-  ~TFaceLookup() { Wait(); }
-  void Wait() {
-    if (!Reading.joinable()) return;
-    try {
-      Reading.join();
-    } catch (const std::system_error&) {
-      // Joinable and not this thread: join does not fail.
-    }
-  }
-};
-
-TFaceLookup& Lookup() {
-  static TFaceLookup l;
+// at exit.
+TBackgroundWork& Lookup() {
+  static TBackgroundWork l;
   return l;
 }
 
 }  // namespace
 
 void StartFaceLookup() {
-  TFaceLookup& l = Lookup();
-  if (l.Reading.joinable()) return;
-  try {
-    l.Reading = std::thread([] { FcInit(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: SomeFaceDraws reads the configuration itself.
-  }
+  TBackgroundWork& l = Lookup();
+  if (l.Running()) return;
+  // No thread to be had: SomeFaceDraws reads the configuration itself.
+  l.Start([] { FcInit(); });
 }
 
 bool SomeFaceDraws(const std::string& Text) {
-  Lookup().Wait();
+  Lookup().Finish();
   if (!FcInit()) return false;
   FcCharSet* chars = FcCharSetCreate();
   const auto* p = reinterpret_cast<const FcChar8*>(Text.data());

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/SharedCapture.h"
@@ -126,26 +125,8 @@ bool THostWindow::Open(std::string& Error) {
   return true;
 }
 
-void THostWindow::StartPrefault(void* Addr, size_t Bytes) {
-  FinishPrefault();
-  try {
-    FPrefaulting = std::thread(PrefaultPages, Addr, Bytes);
-  } catch (const std::system_error&) {
-    PrefaultPages(Addr, Bytes);
-  }
-}
-
-void THostWindow::FinishPrefault() {
-  if (!FPrefaulting.joinable()) return;
-  try {
-    FPrefaulting.join();
-  } catch (const std::system_error&) {
-    // Joinable and not this thread: join does not fail.
-  }
-}
-
 bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
-  FinishPrefault();
+  FPrefaulting.Finish();
   // A window larger than any picture of the saver's gets no image: the form
   // refuses that size itself, with its message, and ends.
   if (!BitmapSizeFits(Width, Height)) {
@@ -172,12 +153,14 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
         // with an error.
         TXErrorTrap trap(FDpy);
         img->Shared = XShmAttach(FDpy, &img->Shm) != 0 && !trap.Hit();
-        if (img->Shared)
-          // Fresh memory that the first frame fills whole, faulted in on
-          // another processor while the desktop's picture is taken.
-          StartPrefault(at, bytes);
-        else
+        if (!img->Shared) {
           shmdt(at);
+        } else if (!FPrefaulting.Start([at, bytes] { PrefaultPages(at, bytes); })) {
+          // Fresh memory that the first frame fills whole, faulted in on
+          // another processor while the desktop's picture is taken; here,
+          // with no thread to be had.
+          PrefaultPages(at, bytes);
+        }
       }
       // Gone from the system once both sides have let go of it.
       if (img->Shm.shmid >= 0) shmctl(img->Shm.shmid, IPC_RMID, nullptr);
@@ -212,7 +195,7 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
 }
 
 void THostWindow::Release() {
-  FinishPrefault();
+  FPrefaulting.Finish();
   FImage.reset();
   FOldImage.reset();
   if (FGc != nullptr) XFreeGC(FDpy, static_cast<GC>(FGc));
@@ -228,7 +211,7 @@ void THostWindow::Show() {
 }
 
 bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
-  FinishPrefault();
+  FPrefaulting.Finish();
   FOldImage.reset();
   if (FClosed || FImage == nullptr || !FImage->Native) return false;
   const XImage& i = *FImage->Image;
@@ -239,7 +222,7 @@ bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
 
 void THostWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   if (FClosed || Gone() || FImage == nullptr) return;
-  FinishPrefault();
+  FPrefaulting.Finish();
   XImage& img = *FImage->Image;
   const uint32_t* src = Bitmap.ScanLine(0);
   const size_t stride = static_cast<size_t>(Bitmap.Stride());

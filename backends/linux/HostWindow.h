@@ -13,8 +13,8 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 
+#include "backends/linux/BackgroundWork.h"
 #include "backends/linux/LinuxWindow.h"
 #include "services/Services.h"
 
@@ -56,10 +56,6 @@ class THostWindow : public TLinuxWindow {
   // The window's image at its new size; none for a size beyond
   // BitmapSizeFits. False when none could be made.
   bool MakeImage(int32_t Width, int32_t Height);
-  // The image's fresh pages made present on another thread (PrefaultPages),
-  // waited for before anything uses or frees them.
-  void StartPrefault(void* Addr, size_t Bytes);
-  void FinishPrefault();
   void Release();
   bool Gone() const;
 
@@ -77,5 +73,8 @@ class THostWindow : public TLinuxWindow {
   int32_t FWidth = 0, FHeight = 0;
   bool FPaintDue = false;
   bool FClosed = false;
-  std::thread FPrefaulting;
+  // A new image's fresh pages made present on another thread while the
+  // picture is taken (PrefaultPages); waited for before anything uses or
+  // frees them.
+  TBackgroundWork FPrefaulting;
 };

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -194,25 +193,14 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
 // fills all of it: its fresh pages are faulted in on another processor while
 // this one copies the desktop, which the first frame waits for anyway.
 void TSdlWindow::StartPrefault() {
-  if (FWayland || FPrefaulting.joinable()) return;
+  if (FWayland || FPrefaulting.Running()) return;
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->pixels == nullptr || SDL_MUSTLOCK(s) != 0) return;
   const size_t bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
-  try {
-    FPrefaulting = std::thread(PrefaultPages, s->pixels, bytes);
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: FramePixels faults them in itself
-  }
-  FPrefaulted = s->pixels;
-}
-
-void TSdlWindow::FinishPrefault() {
-  if (!FPrefaulting.joinable()) return;
-  try {
-    FPrefaulting.join();
-  } catch (const std::system_error&) {
-    // Joinable and not this thread: join does not fail.
-  }
+  void* pixels = s->pixels;
+  // No thread to be had: FramePixels faults them in itself.
+  if (!FPrefaulting.Start([pixels, bytes] { PrefaultPages(pixels, bytes); })) return;
+  FPrefaulted = pixels;
 }
 
 void TSdlWindow::Show() {
@@ -240,7 +228,7 @@ void TSdlWindow::Show() {
 }
 
 void TSdlWindow::Destroy() {
-  FinishPrefault();
+  FPrefaulting.Finish();
   if (FSource != nullptr) SDL_FreeSurface(FSource);
   FSource = nullptr;
   FWayland.reset();
@@ -252,7 +240,7 @@ void TSdlWindow::Destroy() {
 
 void TSdlWindow::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   if (FWindow == nullptr) return;
-  FinishPrefault();
+  FPrefaulting.Finish();
   // SDL waits a while for the window manager after a move or a resize; a
   // window that is where it should be already is left alone.
   int x = 0, y = 0, w = 0, h = 0;
@@ -275,7 +263,7 @@ bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   // Wayland buffers go to the compositor in turn: the frame is composed in
   // the caller's image and copied.
   if (FWindow == nullptr || FWayland) return false;
-  FinishPrefault();
+  FPrefaulting.Finish();
   SDL_Surface* s = SDL_GetWindowSurface(FWindow);
   if (s == nullptr || s->format->format != SDL_PIXELFORMAT_XRGB8888 || SDL_MUSTLOCK(s) != 0 ||
       s->pitch % 4 != 0)
@@ -297,7 +285,7 @@ void TSdlWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rect
 void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, size_t StrideWords,
                                std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
-  FinishPrefault();
+  FPrefaulting.Finish();
   if (FWayland) {
     FWayland->Present(Pixels, W, H, StrideWords, Rects);
     return;

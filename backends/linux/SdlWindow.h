@@ -9,8 +9,8 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 
+#include "backends/linux/BackgroundWork.h"
 #include "backends/linux/DesktopCapture.h"
 #include "backends/linux/LinuxWindow.h"
 #include "graphics/Graphics.h"
@@ -106,7 +106,6 @@ class TSdlWindow : public TLinuxWindow {
   // The new cover's pixels made present in the background, while the
   // program copies the desktop (PrefaultPages); waited for before anything
   // uses or frees them.
-  std::thread FPrefaulting;
+  TBackgroundWork FPrefaulting;
   void StartPrefault();
-  void FinishPrefault();
 };
