@@ -2,8 +2,10 @@
 // the current X display, measured for a stretch of wall time after a warm-up.
 // Prints the whole process's CPU seconds per wall second, the share of it
 // spent presenting frames, and what the frame itself (restore, tick, draw)
-// costs. Run through bench/saver_cpu.sh for a private Xvfb.
-//   pelgrim-saver-cpu [WARMUP_S [MEASURE_S]]
+// costs. Run through bench/saver_cpu.sh for a private Xvfb. With SEED the
+// game is the one of that seed, as the recorder plays it, so that two builds
+// are timed over the same frames; without it, the clock's game.
+//   pelgrim-saver-cpu [WARMUP_S [MEASURE_S [SEED]]]
 #include <SDL.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -98,17 +100,21 @@ class TTimedWindow : public TNativeWindow {
 // stamped with the thread's CPU time.
 class TStampedClock : public TClockService {
  public:
-  TStampedClock(TClockService& Inner, TStats& S) : FInner(Inner), FS(S) {}
+  TStampedClock(TClockService& Inner, TStats& S, const char* Seed)
+      : FInner(Inner), FS(S), FSeed(Seed != nullptr ? std::strtoull(Seed, nullptr, 10) : 0),
+        FSeeded(Seed != nullptr) {}
   uint32_t GetTickCount() override {
     const uint32_t t = FInner.GetTickCount();
     FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return t;
   }
-  uint64_t ClockSeed() override { return FInner.ClockSeed(); }
+  uint64_t ClockSeed() override { return FSeeded ? FSeed : FInner.ClockSeed(); }
 
  private:
   TClockService& FInner;
   TStats& FS;
+  uint64_t FSeed;
+  bool FSeeded;
 };
 
 class TStampedKeyState : public TKeyStateService {
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
   table.Desktop = nullptr;
   TLinuxDesktop desktop(services.X(), app);
   table.Desktop = &desktop;
-  TStampedClock clock(*table.Clock, st);
+  TStampedClock clock(*table.Clock, st, argc > 3 ? argv[3] : nullptr);
   TStampedKeyState keys(*table.KeyState, st);
   TStampedJoystick joystick(*table.Joystick, st);
   table.Clock = &clock;

@@ -28,6 +28,9 @@
 #         always comes from build/)
 #     -n  without decayscreen
 #
+# Repetition N plays the game of seed N, so that two builds (-b) are timed
+# over the same frames.
+#
 # Builds first (scripts/build.sh) unless PG_NO_BUILD=1. The saver measured is
 # bench/SaverCpu.cpp's build, the real saver with a stopwatch around the
 # frame's steps; a private copy, so that its settings file (none: 50 ms
@@ -128,7 +131,7 @@ run_one() {
       env DISPLAY=":$n" XAUTHORITY="$dir/xauth" XDG_RUNTIME_DIR="$dir" HOME="$dir" \
         PELGRIM_FULL_FRAMES="$([[ $kind == full ]] && echo 1 || echo 0)" \
         "${pin_prog[@]}" "$work/pelgrim-saver-cpu" "$warmup" \
-        "$(awk -v m="$measure" 'BEGIN{print m + 1.5}')" >"$dir/out" 2>"$dir/err" &
+        "$(awk -v m="$measure" 'BEGIN{print m + 1.5}')" "$seed" >"$dir/out" 2>"$dir/err" &
       ;;
     floor)
       env DISPLAY=":$n" XAUTHORITY="$dir/xauth" "${pin_prog[@]}" "$floor" 50 \
@@ -186,6 +189,9 @@ echo "Measuring ${#sizes[@]} size(s) x ${#kinds[@]} programs x $reps runs of ${w
   "$pinning"
 for size in "${sizes[@]}"; do
   for r in $(seq "$reps"); do
+    # Each repetition plays the game of its own seed, the same for every
+    # build measured.
+    seed=$r
     for kind in "${kinds[@]}"; do
       run_one "$kind" "$size" || exit 1
       results[$size,$kind]+="$R_LINE"$'\n'
