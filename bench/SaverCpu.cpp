@@ -101,7 +101,9 @@ class TTimedWindow : public TNativeWindow {
 class TStampedClock : public TClockService {
  public:
   TStampedClock(TClockService& Inner, TStats& S, const char* Seed)
-      : FInner(Inner), FS(S), FSeed(Seed != nullptr ? std::strtoull(Seed, nullptr, 10) : 0),
+      : FInner(Inner),
+        FS(S),
+        FSeed(Seed != nullptr ? std::strtoull(Seed, nullptr, 10) : 0),
         FSeeded(Seed != nullptr) {}
   uint32_t GetTickCount() override {
     const uint32_t t = FInner.GetTickCount();
