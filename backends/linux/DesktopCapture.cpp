@@ -37,6 +37,11 @@ bool TXErrorTrap::Hit() {
   return GXError;
 }
 
+bool IsNativeImage(const XImage& Image) {
+  return Image.bits_per_pixel == 32 && Image.red_mask == 0xFF0000 && Image.green_mask == 0xFF00 &&
+         Image.blue_mask == 0xFF && Image.byte_order == LSBFirst && Image.bytes_per_line % 4 == 0;
+}
+
 int MaskShift(unsigned long Mask) {
   int s = 0;
   while (Mask != 0 && (Mask & 1) == 0) {
@@ -59,9 +64,7 @@ uint32_t Channel(unsigned long Pixel, unsigned long Mask) {
 // Rows Top.. of img (Rows of them) to the same rows of Dest, fresh memory
 // faulted in first: filled faster without a fault per page on the way.
 void CopyRows(XImage* img, uint32_t* Dest, size_t StrideWords, int32_t Top, int32_t Rows) {
-  const bool native = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 &&
-                      img->green_mask == 0xFF00 && img->blue_mask == 0xFF &&
-                      img->byte_order == LSBFirst;
+  const bool native = IsNativeImage(*img);
   if (Rows <= 0) return;
   PrefaultPages(
       Dest + static_cast<size_t>(Top) * StrideWords,

@@ -15,6 +15,11 @@ struct TScreenRect {
 // The place of a visual's channel mask's lowest bit (0 for an empty mask).
 int MaskShift(unsigned long Mask);
 
+struct _XImage;
+// Whether Image's pixels are the bitmaps' own: 32-bit little-endian words of
+// 8-bit channels, red highest, rows a whole number of words apart.
+bool IsNativeImage(const _XImage& Image);
+
 // While it lives, X errors are noted instead of going to Xlib's default
 // handler, which ends the process: for requests that may fail for reasons
 // outside the program (a window or pixmap another client has just freed).

@@ -184,9 +184,7 @@ bool THostWindow::MakeImage(int32_t Width, int32_t Height) {
         std::max<size_t>(static_cast<size_t>(img->Image->bytes_per_line) * Height, 1), 1));
     if (img->Image->data == nullptr) return false;
   }
-  const XImage& i = *img->Image;
-  img->Native = i.bits_per_pixel == 32 && i.red_mask == 0xFF0000 && i.green_mask == 0xFF00 &&
-                i.blue_mask == 0xFF && i.byte_order == LSBFirst && i.bytes_per_line % 4 == 0;
+  img->Native = IsNativeImage(*img->Image);
   FOldImage = std::move(FImage);
   FImage = std::move(img);
   FWidth = Width;

@@ -185,14 +185,10 @@ bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest) {
 
 bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
                            TBitmap& Dest) {
-  auto native = [](const XImage& I) {
-    return I.bits_per_pixel == 32 && I.red_mask == 0xFF0000 && I.green_mask == 0xFF00 &&
-           I.blue_mask == 0xFF && I.byte_order == LSBFirst && I.bytes_per_line % 4 == 0;
-  };
   // The word's top byte is the server's padding, which the bitmaps keep 0:
   // cleared band by band, while the server writes the next.
   XImage* img = GetSharedImage(Dpy, Drawable, Rect, [&](XImage& I, int32_t Top, int32_t Rows) {
-    if (!native(I)) return;
+    if (!IsNativeImage(I)) return;
     const size_t stride = static_cast<size_t>(I.bytes_per_line) / 4;
     for (int32_t y = Top; y < Top + Rows; ++y) {
       uint32_t* __restrict row =
@@ -202,7 +198,7 @@ bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRe
     }
   });
   if (img == nullptr) return false;
-  if (!native(*img)) {
+  if (!IsNativeImage(*img)) {
     FreeSharedImage(img);
     return false;
   }
