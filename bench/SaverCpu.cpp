@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/Main.h"
 #include "backends/linux/LinuxServices.h"
@@ -100,23 +101,20 @@ class TTimedWindow : public TNativeWindow {
 // stamped with the thread's CPU time.
 class TStampedClock : public TClockService {
  public:
-  TStampedClock(TClockService& Inner, TStats& S, const char* Seed)
-      : FInner(Inner),
-        FS(S),
-        FSeed(Seed != nullptr ? std::strtoull(Seed, nullptr, 10) : 0),
-        FSeeded(Seed != nullptr) {}
+  TStampedClock(TClockService& Inner, TStats& S, const char* Seed) : FInner(Inner), FS(S) {
+    if (Seed != nullptr) FSeed = std::strtoull(Seed, nullptr, 10);
+  }
   uint32_t GetTickCount() override {
     const uint32_t t = FInner.GetTickCount();
     FS.LastServiceCall = Now(CLOCK_MONOTONIC);
     return t;
   }
-  uint64_t ClockSeed() override { return FSeeded ? FSeed : FInner.ClockSeed(); }
+  uint64_t ClockSeed() override { return FSeed ? *FSeed : FInner.ClockSeed(); }
 
  private:
   TClockService& FInner;
   TStats& FS;
-  uint64_t FSeed;
-  bool FSeeded;
+  std::optional<uint64_t> FSeed;  // the game's, where one was given
 };
 
 class TStampedKeyState : public TKeyStateService {
