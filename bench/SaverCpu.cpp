@@ -64,6 +64,9 @@ class TTimedWindow : public TNativeWindow {
   void Show() override { FInner->Show(); }
   void Close() override { FInner->Close(); }
   bool FramePixels(TPixelBuffer& P) override { return FInner->FramePixels(P); }
+  void PresentCopy(const TBitmap& Source, TBitmap& Lent) override {
+    FInner->PresentCopy(Source, Lent);
+  }
   void PresentRects(const TBitmap& B, std::span<const TRect> Rects) override {
     const double frameEnd = Now(CLOCK_MONOTONIC);
     const double wall = frameEnd - FS.Began;

@@ -119,6 +119,10 @@ void TForm::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   if (FWindow) FWindow->PresentRects(Bitmap, Rects);
 }
 
+void TForm::PresentCopy(const TBitmap& Source, TBitmap& Lent) {
+  if (FWindow) FWindow->PresentCopy(Source, Lent);
+}
+
 void TForm::Close() {
   if (FWindow) FWindow->Close();
 }

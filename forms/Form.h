@@ -62,6 +62,9 @@ class TForm : public TComponent, public TWindowEvents {
   // Draws Bitmap onto the window at (0, 0): all of it, or only the Rects.
   void Present(const TBitmap& Bitmap);
   void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects);
+  // Source copied into Lent, which is attached to the window's own pixels,
+  // and shown whole (TNativeWindow::PresentCopy).
+  void PresentCopy(const TBitmap& Source, TBitmap& Lent);
   // Asks the window to close; OnClose runs before this returns.
   void Close();
   TNativeWindow* Window() const { return FWindow.get(); }

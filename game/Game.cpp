@@ -25,17 +25,19 @@ int32_t TGame::Random(int32_t N) {
 }
 
 void TGame::SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale,
-                      std::unique_ptr<TBitmap> Back) {
+                      std::unique_ptr<TBitmap> Back, bool Restore) {
   Background = Desktop ? std::move(Desktop) : std::make_unique<TBitmap>();
   Scale = std::max(AScale, 1);
   const int32_t w = Background->Width(), h = Background->Height();
   ScreenW = w / Scale;
   ScreenH = h / Scale;
-  if (Back && Back->Width() == w && Back->Height() == h)
+  if (Back && Back->Width() == w && Back->Height() == h) {
     BackBuffer = std::move(Back);
-  else
+    if (Restore) RestoreBackBuffer();
+  } else {
     BackBuffer = std::make_unique<TBitmap>(w, h);
-  RestoreBackBuffer();
+    RestoreBackBuffer();
+  }
   // The frame's bookkeeping is in screen pixels, as the restore and the
   // present work.
   for (TDirtyRects* d : {&Drawn, &LastDrawn, &Changed}) d->SetBounds(w, h);

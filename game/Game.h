@@ -86,9 +86,11 @@ class TGame {
   // showing it, and ScreenW and ScreenH that size divided by AScale (1 or
   // more; less counts as 1), rounded down: the world of the game. BackBuffer
   // is Back, where the caller has one of the desktop's size to compose in (a
-  // window's own pixels, attached), else a new one.
+  // window's own pixels, attached), else a new one. Restore false leaves a
+  // Back taken as it is, for the caller to fill with Background before a
+  // frame that is not a full one.
   void SetScreen(std::unique_ptr<TBitmap> Desktop, int32_t AScale = 1,
-                 std::unique_ptr<TBitmap> Back = nullptr);
+                 std::unique_ptr<TBitmap> Back = nullptr, bool Restore = true);
   // Start: seeds the generator, then LoadSheets; false as LoadSheets.
   bool Start(uint64_t Seed);
   // Background over the whole of BackBuffer.

@@ -146,11 +146,15 @@ bool TPgSaver::TakeDesktop() {
   SetBounds(0, 0, w, h);
   FGame->DirtyFrames = DirtyFramesWanted();
   // The desktop is restored once, straight into the window's pixels where
-  // they are lent: no back buffer of its own is filled and thrown away.
-  // The scale is asked for each world: a host's window may have grown out of
-  // a preview.
+  // they are lent: no back buffer of its own is filled and thrown away. Before
+  // the first paint that restore waits for the paint, which shows the
+  // desktop as it copies it (the backend may show it straight from the copy
+  // meanwhile). The scale is asked for each world: a host's window may have
+  // grown out of a preview.
+  std::unique_ptr<TBitmap> back = WindowBackBuffer(w, h);
+  FBackUnfilled = FirstPaint && back != nullptr;
   FGame->SetScreen(std::move(desktop), GameScale(ChosenScale, s.Desktop->DesktopScale()),
-                   WindowBackBuffer(w, h));
+                   std::move(back), !FBackUnfilled);
   return true;
 }
 
@@ -243,7 +247,11 @@ void TPgSaver::FormPaint(TObject*) {
     // host's new size, the backend's pixels) may find memory gone: the
     // saver then ends with a message, not with an abort.
     try {
-      Present(*FGame->BackBuffer);
+      if (FBackUnfilled)
+        PresentCopy(*FGame->Background, *FGame->BackBuffer);
+      else
+        Present(*FGame->BackBuffer);
+      FBackUnfilled = false;
       // The window shows all of BackBuffer now: the first frame gives back
       // only what it changes.
       FGame->FullFrame = false;

@@ -84,6 +84,9 @@ class TPgSaver : public TForm {
   // A hosted window that changed size: the next frame starts a new world at
   // its size.
   bool FRefit = false;
+  // The back buffer is the window's pixels and does not show the desktop
+  // yet: the first paint copies it there as it shows it (PresentCopy).
+  bool FBackUnfilled = false;
 
   void FrameLoop();
   // The desktop copy at the screen's size becomes the world's screen; false,

@@ -45,6 +45,11 @@ void TNativeWindow::Present(const TBitmap& Bitmap) {
   PresentRects(Bitmap, std::span<const TRect>(&all, 1));
 }
 
+void TNativeWindow::PresentCopy(const TBitmap& Source, TBitmap& Lent) {
+  Lent.Canvas().Draw(0, 0, Source);
+  Present(Lent);
+}
+
 int32_t ScaleForDpi(double Dpi) {
   // Also false for a NaN.
   if (!(Dpi > 0)) return 1;

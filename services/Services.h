@@ -211,6 +211,11 @@ class TNativeWindow {
     (void)Pixels;
     return false;
   }
+  // Copies Source into Lent, a bitmap of Source's size attached to the
+  // window's own pixels (FramePixels), and shows it whole: as that copy and
+  // then Present(Lent), which is what this does unless the backend can show
+  // Source straight from where it lies while it copies.
+  virtual void PresentCopy(const TBitmap& Source, TBitmap& Lent);
   // Asks the window to close: the form's WindowClose runs before this returns,
   // and unless it sets caNone the window goes away; closing the main window
   // ends the message loop once control returns to it.

@@ -218,9 +218,22 @@ bool THostWindow::FramePixels(TPixelBuffer& Pixels) {
   return true;
 }
 
+void THostWindow::PresentCopy(const TBitmap& Source, TBitmap& Lent) {
+  if (FClosed || Gone() || FImage == nullptr || !FImage->Native ||
+      Lent.ScanLine(0) != reinterpret_cast<const uint32_t*>(FImage->Image->data) ||
+      Source.Width() != Lent.Width() || Source.Height() != Lent.Height()) {
+    TNativeWindow::PresentCopy(Source, Lent);
+    return;
+  }
+  FPrefaulting.Finish();
+  if (!ShowKeptCopy(FWindow, Source, Lent)) Present(Lent);
+}
+
 void THostWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   if (FClosed || Gone() || FImage == nullptr) return;
   FPrefaulting.Finish();
+  // The first frame went this way, not from the host's picture.
+  LetGoOfKeptCapture();
   XImage& img = *FImage->Image;
   const uint32_t* src = Bitmap.ScanLine(0);
   const size_t stride = static_cast<size_t>(Bitmap.Stride());

@@ -40,6 +40,9 @@ class THostWindow : public TLinuxWindow {
   void Show() override;
   void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override;
   bool FramePixels(TPixelBuffer& Pixels) override;
+  // The host's picture of the desktop, where the server still holds it
+  // (SharedCapture.h), is shown from there while it is copied into the image.
+  void PresentCopy(const TBitmap& Source, TBitmap& Lent) override;
   // Ends the form's use of the window; the window stays its owner's.
   void Close() override;
   bool Closed() const override { return FClosed; }

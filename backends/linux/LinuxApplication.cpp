@@ -32,6 +32,9 @@ class TLinuxApplication::TListedWindow final : public TNativeWindow {
     FWindow->PresentRects(Bitmap, Rects);
   }
   bool FramePixels(TPixelBuffer& Pixels) override { return FWindow->FramePixels(Pixels); }
+  void PresentCopy(const TBitmap& Source, TBitmap& Lent) override {
+    FWindow->PresentCopy(Source, Lent);
+  }
   void Close() override { FWindow->Close(); }
 
  private:

@@ -172,6 +172,7 @@ bool TSdlWindow::Create(const std::string& Title, const TScreenRect& Rect,
   FXDisplay = SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11
                   ? info.info.x11.display
                   : nullptr;
+  FXWindow = FXDisplay != nullptr ? info.info.x11.window : 0;
   FLeftDown = false;
   if (wayland) {
     std::string error;
@@ -277,6 +278,18 @@ bool TSdlWindow::FramePixels(TPixelBuffer& Pixels) {
   return true;
 }
 
+void TSdlWindow::PresentCopy(const TBitmap& Source, TBitmap& Lent) {
+  SDL_Surface* s =
+      FWindow != nullptr && FXWindow != 0 && !FWayland ? SDL_GetWindowSurface(FWindow) : nullptr;
+  if (s == nullptr || Lent.ScanLine(0) != s->pixels || Source.Width() != Lent.Width() ||
+      Source.Height() != Lent.Height()) {
+    TNativeWindow::PresentCopy(Source, Lent);
+    return;
+  }
+  FPrefaulting.Finish();
+  if (!ShowKeptCopy(FXWindow, Source, Lent)) Present(Lent);
+}
+
 void TSdlWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   PresentPixels(Bitmap.ScanLine(0), Bitmap.Width(), Bitmap.Height(),
                 static_cast<size_t>(Bitmap.Stride()), Rects);
@@ -286,6 +299,8 @@ void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, siz
                                std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   FPrefaulting.Finish();
+  // The first frame went this way, not from the desktop's copy.
+  LetGoOfKeptCapture();
   if (FWayland) {
     FWayland->Present(Pixels, W, H, StrideWords, Rects);
     return;

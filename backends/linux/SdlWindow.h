@@ -61,6 +61,9 @@ class TSdlWindow : public TLinuxWindow {
   void PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) override;
   // The window surface's own pixels, where they have the image's word layout.
   bool FramePixels(TPixelBuffer& Pixels) override;
+  // On X11 a copy of the desktop the server still holds (SharedCapture.h)
+  // is shown from there, while it is copied into the surface.
+  void PresentCopy(const TBitmap& Source, TBitmap& Lent) override;
   void Close() override;
   bool Closed() const override { return FWindow == nullptr; }
 
@@ -95,8 +98,9 @@ class TSdlWindow : public TLinuxWindow {
   SDL_Window* FWindow = nullptr;
   uint32_t FWindowId = 0;
   Display* FXDisplay = nullptr;
-  bool FLeftDown = false;  // a click is a left press and release both on the window
-  int FPointerX = -1;      // where the pointer was last seen, on the screen
+  unsigned long FXWindow = 0;  // the window on FXDisplay
+  bool FLeftDown = false;      // a click is a left press and release both on the window
+  int FPointerX = -1;          // where the pointer was last seen, on the screen
   int FPointerY = -1;
   bool FPointerKnown = false;  // Wayland tells a window nothing of a pointer outside it
   // On Wayland, where SDL has no window surface to present through.

@@ -16,6 +16,11 @@
 // Last: Xlib's macros (Bool, Status, None) would clash with names above.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+// The extension hooks (XESetCloseDisplay); its min and max macros would
+// hide std::min and std::max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <xcb/shm.h>
@@ -23,7 +28,57 @@
 
 namespace {
 
+// The capture the server still maps (CaptureDrawableShared), until it is
+// first shown or let go.
+struct TKeptCapture {
+  Display* Dpy = nullptr;
+  XShmSegmentInfo Shm{};
+  int Depth = 0;
+  unsigned long RedMask = 0, GreenMask = 0, BlueMask = 0;
+  int32_t Width = 0, Height = 0;
+  size_t StrideWords = 0;
+
+  const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(Shm.shmaddr); }
+};
+TKeptCapture GKept;
+// The last connection told to forget the kept capture as it closes.
+Display* GHooked = nullptr;
+
+// Whether the kept capture is forgotten once Dpy closes (the server lets go
+// of a closed connection's segments itself).
+bool ForgetOnClose(Display* Dpy) {
+  if (GHooked == Dpy) return true;
+  XExtCodes* codes = XAddExtension(Dpy);
+  if (codes == nullptr) return false;
+  XESetCloseDisplay(Dpy, codes->extension, [](Display* Closing, XExtCodes*) -> int {
+    if (GKept.Dpy == Closing) GKept = TKeptCapture();
+    if (GHooked == Closing) GHooked = nullptr;
+    return 0;
+  });
+  GHooked = Dpy;
+  return true;
+}
+
+// Whether a window of these attributes takes the kept capture's words as
+// they stand: its depth and the same channels. Its class is its own affair:
+// SDL makes its window DirectColor where it can, with a linear colour map,
+// and puts the same words there itself.
+bool TakesKeptWords(const XWindowAttributes& A) {
+  const Visual* v = A.visual;
+  return v != nullptr && A.depth == GKept.Depth && v->red_mask == GKept.RedMask &&
+         v->green_mask == GKept.GreenMask && v->blue_mask == GKept.BlueMask;
+}
+
+// The server lets go of the kept capture; its pixels stay this process's.
+void LetGoOfKept() {
+  if (GKept.Dpy == nullptr) return;
+  XShmDetach(GKept.Dpy, &GKept.Shm);
+  XFlush(GKept.Dpy);
+  GKept = TKeptCapture();
+}
+
 void ReleaseShared(uint32_t* Pixels) {
+  if (GKept.Dpy != nullptr && GKept.Pixels() == Pixels) LetGoOfKept();
   shmdt(Pixels);
 }
 
@@ -128,7 +183,7 @@ void PrefaultPages(void* Addr, size_t Bytes) {
 }
 
 XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& Rect,
-                       const TSharedBand& Band) {
+                       const TSharedBand& Band, bool StayAttached) {
   if (Dpy == nullptr || Rect.W <= 0 || Rect.H <= 0 || !XShmQueryExtension(Dpy)) return nullptr;
   const int scr = DefaultScreen(Dpy);
   {
@@ -159,7 +214,7 @@ XImage* GetSharedImage(Display* Dpy, unsigned long Drawable, const TScreenRect& 
     TXErrorTrap trap(Dpy);
     if (XShmAttach(Dpy, shm.get()) != 0) {
       ok = ReadBands(Dpy, Drawable, Rect, *img, *shm, Band);
-      XShmDetach(Dpy, shm.get());
+      if (!StayAttached || !ok || trap.Hit()) XShmDetach(Dpy, shm.get());
     }
     ok = !trap.Hit() && ok;
   }
@@ -187,7 +242,7 @@ bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRe
                            TBitmap& Dest) {
   // The word's top byte is the server's padding, which the bitmaps keep 0:
   // cleared band by band, while the server writes the next.
-  XImage* img = GetSharedImage(Dpy, Drawable, Rect, [&](XImage& I, int32_t Top, int32_t Rows) {
+  auto clearPadding = [&](XImage& I, int32_t Top, int32_t Rows) {
     if (!IsNativeImage(I)) return;
     const size_t stride = static_cast<size_t>(I.bytes_per_line) / 4;
     for (int32_t y = Top; y < Top + Rows; ++y) {
@@ -196,15 +251,80 @@ bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRe
 #pragma omp simd
       for (int32_t x = 0; x < Rect.W; ++x) row[x] &= 0x00FFFFFF;
     }
-  });
+  };
+  // Left attached: the first frame shows it from there (ShowKeptCopy).
+  XImage* img = GetSharedImage(Dpy, Drawable, Rect, clearPadding, true);
   if (img == nullptr) return false;
+  auto* shm = static_cast<XShmSegmentInfo*>(static_cast<void*>(img->obdata));
   if (!IsNativeImage(*img)) {
+    XShmDetach(Dpy, shm);
     FreeSharedImage(img);
     return false;
+  }
+  LetGoOfKept();
+  if (ForgetOnClose(Dpy)) {
+    GKept.Dpy = Dpy;
+    GKept.Shm = *shm;
+    GKept.Depth = img->depth;
+    GKept.RedMask = img->red_mask;
+    GKept.GreenMask = img->green_mask;
+    GKept.BlueMask = img->blue_mask;
+    GKept.Width = Rect.W;
+    GKept.Height = Rect.H;
+    GKept.StrideWords = static_cast<size_t>(img->bytes_per_line) / 4;
+  } else {
+    XShmDetach(Dpy, shm);
   }
   auto* px = reinterpret_cast<uint32_t*>(img->data);
   const int32_t stride = img->bytes_per_line / 4;
   DropImage(img);
   Dest.Adopt(px, Rect.W, Rect.H, stride, ReleaseShared);
   return true;
+}
+
+bool ShowKeptCopy(unsigned long Window, const TBitmap& Source, TBitmap& Lent) {
+  const int32_t w = Source.Width(), h = Source.Height();
+  auto copy = [&] { Lent.Canvas().Draw(0, 0, Source); };
+  Display* d = GKept.Dpy;
+  if (d == nullptr || Source.ScanLine(0) != GKept.Pixels() || w != GKept.Width ||
+      h != GKept.Height || static_cast<size_t>(Source.Stride()) != GKept.StrideWords) {
+    copy();
+    return false;
+  }
+  bool shown = false, copied = false;
+  {
+    TXErrorTrap trap(d);
+    XWindowAttributes a{};
+    // The window must take the capture's words as they stand.
+    if (XGetWindowAttributes(d, Window, &a) != 0 && !trap.Hit() && TakesKeptWords(a)) {
+      XImage* img =
+          XShmCreateImage(d, a.visual, static_cast<unsigned>(a.depth), ZPixmap, GKept.Shm.shmaddr,
+                          &GKept.Shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
+      if (img != nullptr && static_cast<size_t>(img->bytes_per_line) == GKept.StrideWords * 4) {
+        GC gc = XCreateGC(d, Window, 0, nullptr);
+        XShmPutImage(d, Window, gc, img, 0, 0, 0, 0, static_cast<unsigned>(w),
+                     static_cast<unsigned>(h), False);
+        XFreeGC(d, gc);
+        // The server copies while this side does.
+        XFlush(d);
+        copy();
+        copied = true;
+        XSync(d, False);
+        shown = !trap.Hit();
+      }
+      if (img != nullptr) {
+        // The segment and its record are the kept capture's.
+        img->data = nullptr;
+        img->obdata = nullptr;
+        XDestroyImage(img);
+      }
+    }
+  }
+  if (!copied) copy();
+  if (shown) LetGoOfKept();
+  return shown;
+}
+
+void LetGoOfKeptCapture() {
+  LetGoOfKept();
 }

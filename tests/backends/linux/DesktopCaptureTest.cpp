@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <memory>
 #include <vector>
 
 #include "tests/backends/linux/RootPattern.h"
@@ -91,6 +92,91 @@ TEST_F(DesktopCaptureTest, SharedCopyBecomesTheBitmapsOwnPixels) {
     ASSERT_EQ(kept.Width(), 4);
     EXPECT_EQ(kept.Canvas().Pixels(3, 3), clRed);
   }
+}
+
+// The copy stays with the server until its first showing, which goes
+// straight from it to a window that takes its words (depth and channels) and
+// fills the window's own pixels meanwhile; once shown, or on a window that
+// does not take its words, or where the source is not the copy, the pixels
+// are only copied, for the caller to show. Its connection's end forgets it.
+TEST_F(DesktopCaptureTest, KeptCopyIsShownOnceStraightFromTheServer) {
+  const TScreenRect r{0, 0, 320, 200};
+  PaintRoot(r.W, r.H);
+  TBitmap desktop(r.W, r.H);
+  ASSERT_TRUE(CaptureRootShared(Dpy, r, desktop));
+  auto window = [&](const XVisualInfo* Vi) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0;
+    a.border_pixel = 0;
+    unsigned long mask = CWOverrideRedirect | CWBackPixel | CWBorderPixel;
+    if (Vi != nullptr) {
+      a.colormap = XCreateColormap(Dpy, DefaultRootWindow(Dpy), Vi->visual, AllocNone);
+      mask |= CWColormap;
+    }
+    Window w = XCreateWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, r.W, r.H, 0,
+                             Vi != nullptr ? Vi->depth : CopyFromParent, InputOutput,
+                             Vi != nullptr ? Vi->visual : CopyFromParent, mask, &a);
+    XMapRaised(Dpy, w);
+    XSync(Dpy, False);
+    return w;
+  };
+  auto shows = [&](Window W) {
+    XImage* img = XGetImage(Dpy, W, 0, 0, r.W, r.H, 0xFFFFFF, ZPixmap);
+    int wrong = img == nullptr ? 1 : 0;
+    for (int y = 0; img != nullptr && y < r.H; ++y)
+      for (int x = 0; x < r.W; ++x) wrong += (XGetPixel(img, x, y) & 0xFFFFFF) != Pattern(x, y);
+    if (img != nullptr) XDestroyImage(img);
+    return wrong == 0;
+  };
+  auto holdsDesktop = [&](const TBitmap& B) {
+    int wrong = 0;
+    for (int y = 0; y < r.H; ++y)
+      for (int x = 0; x < r.W; ++x) wrong += B.ScanLine(y)[x] != Pattern(x, y);
+    return wrong == 0;
+  };
+  TBitmap lent(r.W, r.H);
+
+  // Not shown, the copy still kept: a window gone, one of another depth,
+  // and a source that is not the copy.
+  Window gone = window(nullptr);
+  XDestroyWindow(Dpy, gone);
+  EXPECT_FALSE(ShowKeptCopy(gone, desktop, lent));
+  EXPECT_TRUE(holdsDesktop(lent));
+  XVisualInfo deep{};
+  if (XMatchVisualInfo(Dpy, DefaultScreen(Dpy), 32, TrueColor, &deep) != 0) {
+    Window w = window(&deep);
+    lent.Canvas().Brush.Color = clRed;
+    lent.Canvas().FillRect(Rect(0, 0, r.W, r.H));
+    EXPECT_FALSE(ShowKeptCopy(w, desktop, lent)) << "a 32-bit window";
+    EXPECT_TRUE(holdsDesktop(lent));
+    XDestroyWindow(Dpy, w);
+  }
+  Window w = window(nullptr);
+  TBitmap other(r.W, r.H);
+  other.Canvas().Draw(0, 0, desktop);
+  EXPECT_FALSE(ShowKeptCopy(w, other, lent));
+  EXPECT_FALSE(shows(w));
+
+  lent.Canvas().Brush.Color = clRed;
+  lent.Canvas().FillRect(Rect(0, 0, r.W, r.H));
+  ASSERT_TRUE(ShowKeptCopy(w, desktop, lent));
+  EXPECT_TRUE(shows(w));
+  EXPECT_TRUE(holdsDesktop(lent));
+  EXPECT_FALSE(ShowKeptCopy(w, desktop, lent)) << "let go once shown";
+  XDestroyWindow(Dpy, w);
+
+  // Kept on a connection that then closes: nothing of it is used after.
+  Display* second = XOpenDisplay(nullptr);
+  ASSERT_NE(second, nullptr);
+  auto copy = std::make_unique<TBitmap>(r.W, r.H);
+  ASSERT_TRUE(CaptureRootShared(second, r, *copy));
+  XCloseDisplay(second);
+  w = window(nullptr);
+  EXPECT_FALSE(ShowKeptCopy(w, *copy, lent));
+  EXPECT_TRUE(holdsDesktop(lent));
+  copy.reset();
+  XDestroyWindow(Dpy, w);
 }
 
 // Two monitors side by side, the right one primary, as RandR reports a
