@@ -5,16 +5,17 @@
 # frames, CPU seconds (the scheduler's run time of every thread) per wall second
 # over one interval after a warm-up, for the program and the X server alike.
 # Programs: the saver with dirty frames, the saver with PELGRIM_FULL_FRAMES=1,
-# the floor (bench/FloorClient.cpp: a bare Xlib client making the same
-# visible change, a dozen moving sprites through X shared memory), the
-# matched floor (the same client with as many discs as the saver presented
-# rectangles a frame in this repetition, sized to present as many pixels: the
-# game's frames change more or less of the screen as it goes) and
-# decayscreen with a 50 ms delay. Each repetition runs all four in turn, so
-# that a busy machine's drift hits them alike; the tables give the minimum
-# and the median over the repetitions, the ratios of the totals, and the
-# saver's own stopwatch: its share of time spent presenting and the cost of
-# a frame's own work.
+# the fixed floor (bench/FloorClient.cpp: a bare Xlib client moving a dozen
+# 56-pixel discs through X shared memory, the change the saver's frames made
+# when it was written), the matched floor (the same client with as many discs
+# as the saver presented rectangles a frame in this repetition, sized to
+# present as many pixels: the client making the saver's own visible change,
+# which grows and shrinks as the game goes) and decayscreen with a 50 ms
+# delay. Each repetition runs all five in turn, so that a busy machine's
+# drift hits them alike; the tables give the minimum and the median over the
+# repetitions, the ratios of the totals (the goal of 1.10 against the matched
+# floor, the fixed one's ratio for reference), and the saver's own stopwatch:
+# its share of time spent presenting and the cost of a frame's own work.
 #
 #   bench/saver_cpu.sh [-r REPS] [-w WARMUP_S] [-m MEASURE_S] [-c CPUS] [-s WxH]... [-x ARGS]
 #                      [-b BUILD_DIR] [-n]
@@ -248,21 +249,21 @@ ratio() {
     printf "%.2f / %.2f %s", a / b, c / d, v}'
 }
 has() { [[ " ${kinds[*]} " == *" $1 "* ]]; }
-printf '%-10s %-30s %-20s %-34s %-19s\n' size "ours (dirty) / floor" "/ matched floor" \
+printf '%-10s %-20s %-34s %-34s %-19s\n' size "ours (dirty) / floor" "/ matched floor" \
   "ours (dirty) / decayscreen" "full / dirty"
 for size in "${sizes[@]}"; do
   read -r dmin dmed < <(total "$size" dirty)
   read -r fmin fmed < <(total "$size" full)
   read -r lmin lmed < <(total "$size" floor)
   read -r mmin mmed < <(total "$size" match)
-  floor_r=$(ratio "$dmin" "$lmin" "$dmed" "$lmed" 1.10)
-  match_r=$(ratio "$dmin" "$mmin" "$dmed" "$mmed")
+  floor_r=$(ratio "$dmin" "$lmin" "$dmed" "$lmed")
+  match_r=$(ratio "$dmin" "$mmin" "$dmed" "$mmed" 1.10)
   decay_r=-
   if has decay; then
     read -r cmin cmed < <(total "$size" decay)
     decay_r=$(ratio "$dmin" "$cmin" "$dmed" "$cmed" 1.5)
   fi
-  printf '%-10s %-30s %-20s %-34s %-19s\n' "$size" "$floor_r" "$match_r" "$decay_r" \
+  printf '%-10s %-20s %-34s %-34s %-19s\n' "$size" "$floor_r" "$match_r" "$decay_r" \
     "$(ratio "$fmin" "$dmin" "$fmed" "$dmed")"
 done
 
