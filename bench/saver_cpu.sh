@@ -266,6 +266,18 @@ for size in "${sizes[@]}"; do
   printf '%-10s %-20s %-34s %-34s %-19s\n' "$size" "$floor_r" "$match_r" "$decay_r" \
     "$(ratio "$fmin" "$dmin" "$fmed" "$dmed")"
 done
+echo "Paired: each repetition's saver against the floor matched to it in that repetition,"
+echo "the median of those ratios (lowest - highest), which a host's load drifting from one"
+echo "repetition to the next does not move"
+for size in "${sizes[@]}"; do
+  paste <(printf '%s' "${results[$size,dirty]}" | awk 'NF{print $1 + $2}') \
+    <(printf '%s' "${results[$size,match]}" | awk 'NF{print $1 + $2}') |
+    awk '$2 > 0 {print $1 / $2}' | sort -g |
+    awk -v s="$size" '{v[NR] = $1} END{
+      if (NR == 0) { printf "%-10s -\n", s; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%-10s %.2f (%.2f - %.2f)\n", s, m, v[1], v[NR]}'
+done
 
 echo
 echo "The saver's own stopwatch, medians: present = showing the frame's rectangles;"
