@@ -178,6 +178,7 @@ bool TPgSaver::Refit() {
   FGame->BackBuffer->SetSize(0, 0);
   FGame = std::move(game);
   if (!TakeDesktop()) return false;
+  Services().Desktop->SettleCopy(*FGame->Background);
   FGame->Start(Services().Clock->ClockSeed());
   return true;
 }
@@ -252,6 +253,8 @@ void TPgSaver::FormPaint(TObject*) {
       else
         Present(*FGame->BackBuffer);
       FBackUnfilled = false;
+      // Only the restores read the desktop's copy from now on.
+      Services().Desktop->SettleCopy(*FGame->Background);
       // The window shows all of BackBuffer now: the first frame gives back
       // only what it changes.
       FGame->FullFrame = false;

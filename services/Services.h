@@ -285,6 +285,11 @@ class TDesktopService {
   // as a SRCCOPY blit of the desktop does; what the screen does not cover
   // reads black. False when no image could be had (Dest then black).
   virtual bool CopyScreen(TBitmap& Dest) = 0;
+  // Copy, a picture CopyScreen made, is only read from now on, by every
+  // frame's restore (the saver says so once its first paint has shown it):
+  // the platform may move its pixels, as they stand, to memory that such
+  // reads find faster. Nothing by default.
+  virtual void SettleCopy(TBitmap& Copy) { (void)Copy; }
 };
 
 // ---------------------------------------------------------------- joystick and keyboard

@@ -65,6 +65,10 @@ bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
   return CopyScreenPicture(d, r, Dest.ScanLine(0), static_cast<size_t>(Dest.Stride()));
 }
 
+void TLinuxDesktop::SettleCopy(TBitmap& Copy) {
+  MoveCaptureToHugePages(Copy);
+}
+
 int32_t TLinuxDesktop::DesktopScale() {
   Display* d = FX.Get();
   // A preview shows the whole screen in little: the game at its own size is

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/Graphics.h"
@@ -41,6 +44,8 @@ struct TKeptCapture {
   const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(Shm.shmaddr); }
 };
 TKeptCapture GKept;
+// The pixels of the last capture of CaptureDrawableShared, while they are.
+const uint32_t* GLastCapture = nullptr;
 // The last connection told to forget the kept capture as it closes.
 Display* GHooked = nullptr;
 
@@ -69,6 +74,24 @@ bool TakesKeptWords(const XWindowAttributes& A) {
          v->green_mask == GKept.GreenMask && v->blue_mask == GKept.BlueMask;
 }
 
+constexpr size_t HugePageBytes = size_t{2} << 20;
+
+// Whether the system gives huge pages to memory that asks for them: the
+// transparent huge pages are on "always" or "madvise", not "never".
+bool HugePagesOnRequest() {
+  static const bool on = [] {
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(f, line) && line.find("[never]") == std::string::npos &&
+           line.find('[') != std::string::npos;
+  }();
+  return on;
+}
+
+void FreeHuge(uint32_t* Pixels) {
+  std::free(Pixels);  // NOLINT(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
+}
+
 // The server lets go of the kept capture; its pixels stay this process's.
 void LetGoOfKept() {
   if (GKept.Dpy == nullptr) return;
@@ -79,6 +102,7 @@ void LetGoOfKept() {
 
 void ReleaseShared(uint32_t* Pixels) {
   if (GKept.Dpy != nullptr && GKept.Pixels() == Pixels) LetGoOfKept();
+  if (GLastCapture == Pixels) GLastCapture = nullptr;
   shmdt(Pixels);
 }
 
@@ -279,6 +303,7 @@ bool CaptureDrawableShared(Display* Dpy, unsigned long Drawable, const TScreenRe
   const int32_t stride = img->bytes_per_line / 4;
   DropImage(img);
   Dest.Adopt(px, Rect.W, Rect.H, stride, ReleaseShared);
+  GLastCapture = px;
   return true;
 }
 
@@ -327,4 +352,21 @@ bool ShowKeptCopy(unsigned long Window, const TBitmap& Source, TBitmap& Lent) {
 
 void LetGoOfKeptCapture() {
   LetGoOfKept();
+}
+
+bool MoveCaptureToHugePages(TBitmap& Copy) {
+  if (Copy.Width() <= 0 || Copy.Height() <= 0 || Copy.ScanLine(0) != GLastCapture ||
+      !HugePagesOnRequest())
+    return false;
+  const int32_t w = Copy.Width(), h = Copy.Height();
+  const size_t rowBytes = size_t(w) * sizeof(uint32_t), bytes = rowBytes * size_t(h);
+  void* at = nullptr;
+  if (posix_memalign(&at, HugePageBytes, bytes) != 0) return false;
+  madvise(at, bytes, MADV_HUGEPAGE);
+  auto* px = static_cast<uint32_t*>(at);
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(px + size_t(y) * size_t(w), Copy.ScanLine(y), rowBytes);
+  // The segment goes with its pixels (ReleaseShared).
+  Copy.Adopt(px, w, h, w, FreeHuge);
+  return true;
 }

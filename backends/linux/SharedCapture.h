@@ -60,3 +60,11 @@ bool ShowKeptCopy(unsigned long Window, const TBitmap& Source, TBitmap& Lent);
 // Lets the server go of the kept capture, if any: a window presenting
 // anything else shows the first frame its own way.
 void LetGoOfKeptCapture();
+
+// Moves Copy's pixels, where they are a capture of CaptureDrawableShared's,
+// to memory of this process's own in huge pages, word for word (rows no
+// longer padded), and lets go of the segment: the restore of every frame reads
+// rows all over the copy, and with 4 KiB pages each row is another page to
+// look up. False, Copy as it was, where it is no such capture, the system
+// gives no huge pages or memory runs short.
+bool MoveCaptureToHugePages(TBitmap& Copy);

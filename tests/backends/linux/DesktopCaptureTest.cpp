@@ -179,6 +179,35 @@ TEST_F(DesktopCaptureTest, KeptCopyIsShownOnceStraightFromTheServer) {
   XDestroyWindow(Dpy, w);
 }
 
+// Once shown, the copy moves word for word to memory of the process's own in huge pages,
+// where the system gives them, and lets go of its segment; a bitmap that is no capture stays
+// where it is.
+TEST_F(DesktopCaptureTest, CaptureMovesToHugePagesWordForWord) {
+  const TScreenRect r{0, 0, 320, 200};
+  PaintRoot(r.W, r.H);
+  TBitmap copy(r.W, r.H);
+  ASSERT_TRUE(CaptureRootShared(Dpy, r, copy));
+  TBitmap other(16, 16);
+  const uint32_t* otherPixels = other.ScanLine(0);
+  EXPECT_FALSE(MoveCaptureToHugePages(other));
+  EXPECT_EQ(other.ScanLine(0), otherPixels);
+
+  const uint32_t* shared = copy.ScanLine(0);
+  if (MoveCaptureToHugePages(copy)) {
+    EXPECT_NE(copy.ScanLine(0), shared);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.ScanLine(0)) % (uintptr_t{2} << 20), 0u);
+    EXPECT_EQ(copy.Stride(), copy.Width());
+    EXPECT_FALSE(MoveCaptureToHugePages(copy)) << "moved once";
+  } else {
+    EXPECT_EQ(copy.ScanLine(0), shared) << "no huge pages here: the copy stays";
+  }
+  ASSERT_EQ(copy.Width(), r.W);
+  int wrong = 0;
+  for (int y = 0; y < r.H; ++y)
+    for (int x = 0; x < r.W; ++x) wrong += copy.ScanLine(y)[x] != Pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
 // Two monitors side by side, the right one primary, as RandR reports a
 // desktop spread over two screens.
 TEST_F(DesktopCaptureTest, PrimaryOfSeveralMonitorsIsCopiedFromItsOwnCorner) {
