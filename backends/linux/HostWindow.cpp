@@ -232,8 +232,6 @@ void THostWindow::PresentCopy(const TBitmap& Source, TBitmap& Lent) {
 void THostWindow::PresentRects(const TBitmap& Bitmap, std::span<const TRect> Rects) {
   if (FClosed || Gone() || FImage == nullptr) return;
   FPrefaulting.Finish();
-  // The first frame went this way, not from the host's picture.
-  LetGoOfKeptCapture();
   XImage& img = *FImage->Image;
   const uint32_t* src = Bitmap.ScanLine(0);
   const size_t stride = static_cast<size_t>(Bitmap.Stride());

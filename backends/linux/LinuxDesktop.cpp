@@ -66,6 +66,8 @@ bool TLinuxDesktop::CopyScreen(TBitmap& Dest) {
 }
 
 void TLinuxDesktop::SettleCopy(TBitmap& Copy) {
+  // Shown by now, or shown some other way: the server need not hold it.
+  LetGoOfKeptCapture();
   MoveCaptureToHugePages(Copy);
 }
 

@@ -62,8 +62,8 @@ class TLinuxDesktop : public TDesktopService {
   TLinuxDesktop(TXConnection& X, TLinuxApplication& App) : FX(X), FApp(App) {}
   bool ScreenRect(TRect& Rect) override;
   bool CopyScreen(TBitmap& Dest) override;
-  // A copy in X shared memory moves to memory of this process's own in huge
-  // pages (SharedCapture.h).
+  // The server lets go of the kept capture, and a copy in X shared memory
+  // moves to memory of this process's own in huge pages (SharedCapture.h).
   void SettleCopy(TBitmap& Copy) override;
   // GDK_SCALE, else Xft.dpi (DesktopScale.h); 1 in a host's preview window.
   int32_t DesktopScale() override;

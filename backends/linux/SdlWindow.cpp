@@ -299,8 +299,6 @@ void TSdlWindow::PresentPixels(const uint32_t* Pixels, int32_t W, int32_t H, siz
                                std::span<const TRect> Rects) {
   if (FWindow == nullptr || Pixels == nullptr || W <= 0 || H <= 0) return;
   FPrefaulting.Finish();
-  // The first frame went this way, not from the desktop's copy.
-  LetGoOfKeptCapture();
   if (FWayland) {
     FWayland->Present(Pixels, W, H, StrideWords, Rects);
     return;

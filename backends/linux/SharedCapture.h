@@ -57,8 +57,8 @@ bool CaptureRootShared(Display* Dpy, const TScreenRect& Rect, TBitmap& Dest);
 // it was not shown so (the capture still kept): Lent holds Source all the
 // same, for the caller to show its own way.
 bool ShowKeptCopy(unsigned long Window, const TBitmap& Source, TBitmap& Lent);
-// Lets the server go of the kept capture, if any: a window presenting
-// anything else shows the first frame its own way.
+// Lets the server go of the kept capture, if any: once the first frame has
+// been shown, from it or another way (TLinuxDesktop::SettleCopy).
 void LetGoOfKeptCapture();
 
 // Moves Copy's pixels, where they are a capture of CaptureDrawableShared's,
